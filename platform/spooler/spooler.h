@@ -37,6 +37,11 @@ std::string AddPrinterProgramPlace();
 // values (RPC over NetBIOS installed, LANA 0). Values already there are kept, except the monitor's
 // "Driver". ERROR_SUCCESS or the failing system error, with a text in *error.
 DWORD SetUpMachine(const MachineSetup& setup, std::string* error);
+// Whether the file is a port monitor the spooler can load: a shared library
+// that loads here and exports InitializePrintMonitor or InitializeMonitorEx. It
+// is loaded to see, never initialised. ERROR_SUCCESS, or ERROR_MOD_NOT_FOUND
+// with the reason in *problem.
+DWORD CheckMonitorLibrary(const std::string& path, std::string* problem);
 // Whether the machine root exists and holds a registry database.
 bool MachineRootReady();
 
