@@ -94,6 +94,15 @@ LONG Database::UseLog() {
   return ERROR_SUCCESS;
 }
 
+LONG Database::FoldLog(int waitMs) {
+  if (m_db == nullptr) return ERROR_INVALID_HANDLE;
+  if (sqlite3_db_readonly(m_db, "main") == 1) return ERROR_SUCCESS;
+  sqlite3_busy_timeout(m_db, waitMs);
+  int result = sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+  return FromSqlite(result);
+}
+
 std::string Database::LastErrorText() const {
   if (m_db == nullptr) return "no connection";
   std::string text = sqlite3_errmsg(m_db);

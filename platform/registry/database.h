@@ -38,6 +38,10 @@ class Database {
   // The write-ahead log and its syncing; from now on the close copies the log
   // back into the file. A connection that reads only keeps the file as it is.
   LONG UseLog();
+  // Copies the log into the database file and cuts the log to nothing, so the
+  // file alone holds the store; waits up to waitMs for other processes'
+  // transactions, and leaves a log still in use as it is (ERROR_BUSY).
+  LONG FoldLog(int waitMs);
   // What SQLite last said, with the system's reason when there was one.
   std::string LastErrorText() const;
   // Forgets the connection without closing it: the one a forked child inherited

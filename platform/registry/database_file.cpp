@@ -1,5 +1,6 @@
 #include "registry/database_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,8 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "kernel/errors.h"
+#include "kernel/machine_root_trust.h"
 #include "registry/schema.h"
 
 namespace vek::registry {
@@ -40,18 +43,34 @@ class FolderLock {
   int m_folder;
 };
 
+// The name a new database is built under before it is linked in; SQLite's
+// journal and log files of the build take it with an ending.
+std::string BuildingPrefix(const std::string& path) { return path + ".new-"; }
+
+// Removes what builds killed midway left in the root folder. Builds run only
+// under the folder's lock, which the caller holds: none is going on.
+void RemoveUnfinishedBuilds(const std::string& root, const std::string& path) {
+  const std::string prefix = std::filesystem::path(BuildingPrefix(path)).filename().string();
+  DIR* folder = opendir(root.c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = readdir(folder))
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) unlinkat(dirfd(folder), entry->d_name, 0);
+  closedir(folder);
+}
+
 // Builds a new database in a file of its own, owner-only, and links it in at
 // the database's name. A name taken meanwhile is left to whoever took it.
 LONG CreateDatabaseFile(const std::string& root, const std::string& path, std::string* problem) {
   FolderLock lock(root);
   if (!lock.held()) return ERROR_PATH_NOT_FOUND;
+  RemoveUnfinishedBuilds(root, path);
   struct stat info {};
   if (lstat(path.c_str(), &info) == 0 || errno != ENOENT) return ERROR_SUCCESS;
   // Log files without their database belong to none: a new one must not take them up.
   unlink((path + "-wal").c_str());
   unlink((path + "-shm").c_str());
 
-  std::string building = path + ".new-XXXXXX";
+  std::string building = BuildingPrefix(path) + "XXXXXX";
   int file = mkostemp(building.data(), O_CLOEXEC);  // 0600: SQLite gives its log files the same
   if (file < 0) {
     *problem = "cannot create " + path + ": " + SystemText(errno);
@@ -110,8 +129,15 @@ std::string Reason(LONG error, const std::string& path, const std::string& detai
 
 std::string DatabaseFile(const std::string& root) { return root + "/registry.db"; }
 
+void ClearUnfinishedDatabases(const std::string& root) {
+  FolderLock lock(root);
+  if (lock.held()) RemoveUnfinishedBuilds(root, DatabaseFile(root));
+}
+
 LONG OpenDatabaseFile(const std::string& root, std::unique_ptr<Database>* database, std::string* problem) {
   const std::string path = DatabaseFile(root);
+  // What another user could have placed or changed is not opened, let alone built on.
+  if (CheckMachineRootTrust(root, problem) != ERROR_SUCCESS) return ERROR_CANTOPEN;
   struct stat info {};
   if (stat(path.c_str(), &info) != 0 && errno == ENOENT) {
     if (LONG error = CreateDatabaseFile(root, path, problem)) return error;

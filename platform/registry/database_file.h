@@ -14,13 +14,18 @@ namespace vek::registry {
 // <root>/registry.db
 std::string DatabaseFile(const std::string& root);
 
+// Removes the files of database builds that were killed midway
+// (registry.db.new-*); a build going on in another process is waited for.
+void ClearUnfinishedDatabases(const std::string& root);
+
 // Opens the root's database; when there is none, a new one is built beside it
 // and put in place whole (readable and writable by its owner only, as are its
 // log files). A file that is there but no sound registry database fails with
 // ERROR_BADDB (not ours, empty, a folder) or ERROR_REGISTRY_CORRUPT (damaged),
 // one that cannot be reached with ERROR_CANTOPEN; *problem then says why,
 // naming the file. A file without write permission opens for reading only, and
-// every write to it fails.
+// every write to it fails. A root that another user owns or may change is
+// refused first (ERROR_CANTOPEN), *problem naming the path and what is wrong.
 LONG OpenDatabaseFile(const std::string& root, std::unique_ptr<Database>* database, std::string* problem);
 
 }  // namespace vek::registry

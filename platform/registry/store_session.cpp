@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "kernel/errors.h"
 #include "kernel/machine_root.h"
@@ -21,6 +24,7 @@ struct Session {
   std::unique_ptr<Database> database;
   unsigned generation = 0;
   pid_t owner = 0;  // the process that opened the connection
+  bool wrote = false;  // a write was committed since the log was last folded
   int depth = 0;    // open levels: the transaction, then one savepoint per inner scope
   Access access = Access::Read;  // of the transaction
   // Set when the transaction ended under an open scope (SQLite rolls back by
@@ -37,6 +41,36 @@ Session& TheSession() {
   return *session;
 }
 
+// How long a program's end waits for other processes' transactions to fold the
+// log; a log still in use then is folded at the end of a later program.
+constexpr int kFoldWaitMs = 1000;
+
+// Folds what this process wrote into the database file, so that the file alone
+// holds the store and damage to a log left beside it loses nothing.
+void FoldLog(Session& session) {
+  if (!session.wrote || !session.database || session.owner != getpid() || session.depth != 0) return;
+  if (session.database->FoldLog(kFoldWaitMs) == ERROR_SUCCESS) session.wrote = false;
+}
+
+// At the program's end. A thread still in the store does not hold the end up
+// for long: its log is left to a later program.
+void FoldLogAtExit() {
+  Session& session = TheSession();
+  std::unique_lock guard(session.lock, std::defer_lock);
+  for (int tries = 0; !guard.try_lock(); ++tries) {
+    if (tries >= kFoldWaitMs) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  FoldLog(session);
+}
+
+// Marks a committed write; the program's end folds the log.
+void NoteWrite(Session& session) {
+  session.wrote = true;
+  static std::once_flag registered;
+  std::call_once(registered, [] { std::atexit(FoldLogAtExit); });
+}
+
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -50,7 +84,9 @@ LONG EnsureOpen(Session& session) {
   // Read the generation before the root: a change in between is seen next call.
   unsigned generation = MachineRootGeneration();
   if (session.database && session.generation == generation) return ERROR_SUCCESS;
+  FoldLog(session);
   session.database.reset();
+  session.wrote = false;
 
   std::string root = MachineRoot();
   if (!IsFolder(root)) return ERROR_PATH_NOT_FOUND;
@@ -103,8 +139,10 @@ LONG Leave(Session& session, bool commit) {
   if (session.depth == 0) {
     LONG error = session.broken;
     session.broken = ERROR_SUCCESS;
-    if (error == ERROR_SUCCESS && commit && session.access == Access::Write)
+    if (error == ERROR_SUCCESS && commit && session.access == Access::Write) {
       error = database.InTransaction() ? database.Commit() : static_cast<LONG>(ERROR_REGISTRY_IO_FAILED);
+      if (error == ERROR_SUCCESS) NoteWrite(session);
+    }
     database.Rollback();  // a read, an undo, or a failed commit; nothing after a commit
     return error;
   }

@@ -45,7 +45,10 @@ BOOL WINAPI OpenLocal(LPWSTR name, PHANDLE handle) {
 BOOL WINAPI StartLocal(HANDLE handle, LPWSTR, DWORD, DWORD, LPBYTE) {
   LocalPort* port = FromHandle(handle);
   std::string path = LocalPortFile(port->name);
-  MakeSpoolFolder("local");
+  if (DWORD refused = MakeSpoolFolder("local"); refused == ERROR_ACCESS_DENIED) {
+    SetLastError(refused);
+    return FALSE;
+  }
   port->file = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (port->file < 0) {
     SetLastError(ERROR_NOT_READY);

@@ -15,6 +15,7 @@
 #include "kernel/errors.h"
 #include "kernel/lasterror.h"
 #include "kernel/machine_root.h"
+#include "kernel/machine_root_trust.h"
 #include "kernel/program_end.h"
 #include "kernel/strings.h"
 #include "kernel/version.h"
@@ -97,6 +98,9 @@ MonitorPtr LoadOne(const Registration& registration, std::string* error) {
     return monitor;
   }
 
+  // The registry names the library: a root another user could have changed
+  // names nothing that is loaded.
+  if (CheckMachineRootTrust(MachineRoot(), error) != ERROR_SUCCESS) return nullptr;
   std::string path = registration.library;
   if (path.front() != '/') path = MachineRoot() + "/" + path;
   dlerror();
@@ -166,6 +170,11 @@ MonitorPtr LoadOne(const Registration& registration, std::string* error) {
 }
 
 using Taken = std::vector<std::pair<std::string, MonitorPtr>>;
+
+bool ExportsInitializer(void* library) {
+  return Symbol<PFN_INITIALIZEPRINTMONITOR>(library, "InitializePrintMonitor") != nullptr ||
+         Symbol<PFN_INITIALIZEMONITOREX>(library, "InitializeMonitorEx") != nullptr;
+}
 
 // Takes the monitors out of the table. With onlyIdle, none at all unless no call
 // is in any of them and none is being loaded; false then.
@@ -310,6 +319,21 @@ DWORD AskPorts(const LoadedMonitor& monitor, std::vector<PortEntry>* ports) {
 }
 
 }  // namespace
+
+DWORD CheckMonitorLibrary(const std::string& path, std::string* problem) {
+  dlerror();
+  void* library = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* reason = dlerror();
+    *problem = reason ? reason : "cannot load " + path;
+    return ERROR_MOD_NOT_FOUND;
+  }
+  const bool monitor = ExportsInitializer(library);
+  dlclose(library);
+  if (monitor) return ERROR_SUCCESS;
+  *problem = path + " exports no InitializePrintMonitor";
+  return ERROR_MOD_NOT_FOUND;
+}
 
 std::vector<MonitorPtr> LoadMonitors() {
   State& state = TheState();

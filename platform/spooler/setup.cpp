@@ -1,5 +1,8 @@
 // Setting up a machine root for the spooler and the system's programs.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <string>
@@ -7,7 +10,9 @@
 #include "kernel/error_text.h"
 #include "kernel/errors.h"
 #include "kernel/machine_root.h"
+#include "kernel/machine_root_trust.h"
 #include "net/netbios_segment.h"
+#include "registry/database_file.h"
 #include "shell/path_mapping.h"
 #include "spooler/local_port.h"
 #include "spooler/spool_folder.h"
@@ -20,6 +25,25 @@ namespace vek::spooler {
 namespace {
 
 constexpr const char* kClientProtocols = "SOFTWARE\\Microsoft\\Rpc\\ClientProtocols";
+
+// The modes of the folders a set-up makes, whatever the umask: writable by their
+// owner alone. The root lets other users pass to the drives, whose installed
+// programs they run, but not list it; the spool folder is the owner's alone.
+constexpr mode_t kRootMode = 0711;
+constexpr mode_t kFolderMode = 0755;
+
+// Makes the folder and those missing above it, each with exactly its mode (the
+// folder's, or kFolderMode above it); folders already there are kept as they are.
+bool MakeFolders(const std::string& path, mode_t mode) {
+  if (path.size() > 1 && path.back() == '/') return MakeFolders(path.substr(0, path.size() - 1), mode);
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  const std::string::size_type slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), kFolderMode)) return false;
+  // Made for the owner alone first, so no other user has it for a moment.
+  if (mkdir(path.c_str(), 0700) != 0) return errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return chmod(path.c_str(), mode) == 0;
+}
 
 // Runs the steps in order until one fails, naming it in *error.
 class Steps {
@@ -100,14 +124,23 @@ LONG SetUpNetbios() {
 }  // namespace
 
 // A link to the program: the build's program runs from the machine's system folder.
+// The new link is made beside the place and renamed over it, so the program is
+// there at every moment, also while other set-ups place it at once.
 DWORD PlaceAddPrinterProgram(const std::string& program) {
-  std::filesystem::path place = AddPrinterProgramPlace();
+  const std::filesystem::path place = AddPrinterProgramPlace();
+  if (!MakeFolders(place.parent_path().string(), kFolderMode)) return ERROR_PATH_NOT_FOUND;
   std::error_code failed;
-  std::filesystem::create_directories(place.parent_path(), failed);
+  const std::filesystem::path target = std::filesystem::absolute(program, failed);
   if (failed) return ERROR_PATH_NOT_FOUND;
-  std::filesystem::remove(place, failed);
-  std::filesystem::create_symlink(std::filesystem::absolute(program), place, failed);
-  return failed ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+  // A process id names one living process: a link of that name is a killed set-up's.
+  const std::string beside = place.string() + ".new-" + std::to_string(getpid());
+  unlink(beside.c_str());
+  if (symlink(target.c_str(), beside.c_str()) != 0) return ERROR_ACCESS_DENIED;
+  if (rename(beside.c_str(), place.c_str()) != 0) {
+    unlink(beside.c_str());
+    return ERROR_ACCESS_DENIED;
+  }
+  return ERROR_SUCCESS;
 }
 
 std::string AddPrinterProgramPlace() {
@@ -123,12 +156,18 @@ bool MachineRootReady() {
 
 DWORD SetUpMachine(const MachineSetup& setup, std::string* error) {
   std::string root = MachineRoot();
+  // A root another user could have changed is left as it is, with nothing built on it.
+  std::string refusal;
+  if (DWORD refused = CheckMachineRootTrust(root, &refusal)) {
+    if (error) *error = refusal;
+    return refused;
+  }
   return Steps(error)
       .Then("cannot create " + root,
             [&] {
-              std::error_code failed;
-              std::filesystem::create_directories(root, failed);
-              if (failed) return ERROR_PATH_NOT_FOUND;
+              if (!MakeFolders(root, kRootMode)) return ERROR_PATH_NOT_FOUND;
+              // What set-ups killed while they built the database left behind.
+              registry::ClearUnfinishedDatabases(root);
               if (DWORD error = MakeSpoolFolder("ports")) return error;
               return MakeSpoolFolder("local");
             })

@@ -8,6 +8,7 @@
 
 #include "kernel/errors.h"
 #include "kernel/machine_root.h"
+#include "kernel/machine_root_trust.h"
 
 namespace vek::spooler {
 
@@ -22,6 +23,8 @@ std::string SpoolFolder() { return MachineRoot() + "/spool"; }
 std::string SpoolFolder(const std::string& inside) { return SpoolFolder() + "/" + inside; }
 
 DWORD MakeSpoolFolder(const std::string& inside) {
+  std::string problem;
+  if (DWORD refused = CheckMachineRootTrust(MachineRoot(), &problem)) return refused;
   if (!MakeFolder(SpoolFolder())) return ERROR_PATH_NOT_FOUND;
   if (!inside.empty() && !MakeFolder(SpoolFolder(inside))) return ERROR_PATH_NOT_FOUND;
   return ERROR_SUCCESS;

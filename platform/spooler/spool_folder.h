@@ -14,7 +14,9 @@ std::string SpoolFolder();
 std::string SpoolFolder(const std::string& inside);
 // Creates the spool folder and the one inside it named, each readable and
 // writable by its owner only; folders already there are kept as they are.
-// ERROR_SUCCESS, or ERROR_PATH_NOT_FOUND.
+// ERROR_SUCCESS, ERROR_PATH_NOT_FOUND, or ERROR_ACCESS_DENIED for a machine
+// root that is not to be trusted (a spool folder that is a link, or one another
+// user owns or may change): nothing may be written there.
 DWORD MakeSpoolFolder(const std::string& inside = "");
 
 // Makes a new file in the spool folder, owner-only; a name already there (a

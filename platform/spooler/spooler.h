@@ -25,8 +25,8 @@ struct MachineSetup {
 };
 
 // Places the Add Printer program in the machine's system folder as "RunDLL32.exe",
-// where the setup wizard starts it (a link to the program given). ERROR_SUCCESS or
-// the failing system error.
+// where the setup wizard starts it (a link to the program given, replacing the one
+// there in one step). ERROR_SUCCESS or the failing system error.
 DWORD PlaceAddPrinterProgram(const std::string& program);
 // Where it goes, as a host path.
 std::string AddPrinterProgramPlace();
@@ -35,8 +35,16 @@ std::string AddPrinterProgramPlace();
 // built-in "Local Port" monitor, the VEK monitor with its display name and its
 // one-byte REG_BINARY "Version" 2, the running "Spooler" service and the NetBIOS
 // values (RPC over NetBIOS installed, LANA 0). Values already there are kept, except the monitor's
-// "Driver". ERROR_SUCCESS or the failing system error, with a text in *error.
+// "Driver". The folders it makes are writable by their owner alone, whatever the
+// umask. A root that another user owns or may change is refused before anything
+// is made (ERROR_ACCESS_DENIED). ERROR_SUCCESS or the failing system error, with
+// a text in *error.
 DWORD SetUpMachine(const MachineSetup& setup, std::string* error);
+// Whether the file is a port monitor the spooler can load: a shared library
+// that loads here and exports InitializePrintMonitor or InitializeMonitorEx. It
+// is loaded to see, never initialised. ERROR_SUCCESS, or ERROR_MOD_NOT_FOUND
+// with the reason in *problem.
+DWORD CheckMonitorLibrary(const std::string& path, std::string* problem);
 // Whether the machine root exists and holds a registry database.
 bool MachineRootReady();
 

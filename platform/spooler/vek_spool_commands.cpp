@@ -15,6 +15,7 @@
 #include "kernel/errors.h"
 #include "kernel/lasterror.h"
 #include "kernel/machine_root.h"
+#include "kernel/machine_root_trust.h"
 #include "kernel/strings.h"
 #include "registry/store_check.h"
 #include "spooler/names.h"
@@ -253,6 +254,12 @@ bool ListPorts(std::vector<PortLine>* ports, DWORD* error) {
 int Init(const Arguments& args) {
   std::string library = MonitorLibrary(args);
   std::string error;
+  // A root another user could have changed is refused before the library is even looked at.
+  if (CheckMachineRootTrust(MachineRoot(), &error) != ERROR_SUCCESS)
+    return Fail(kFailed, "cannot set up the machine root at " + MachineRoot() + ": " + error);
+  // A file that is there must be a monitor; one still to be built is warned of below.
+  if (std::filesystem::exists(library) && spooler::CheckMonitorLibrary(library, &error) != ERROR_SUCCESS)
+    return Fail(kNoMonitor, library + " is no port monitor the spooler can load (" + error + "); nothing was changed");
   spooler::MachineSetup setup;
   setup.monitorLibrary = library;
   if (DWORD failed = spooler::SetUpMachine(setup, &error)) {

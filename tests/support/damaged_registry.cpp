@@ -38,6 +38,7 @@ const char* DamageName(Damage damage) {
     case Damage::Folder: return "a folder";
     case Damage::Empty: return "0 bytes";
     case Damage::ReadOnly: return "read-only";
+    case Damage::WritableByAll: return "writable by every user";
   }
   return "?";
 }
@@ -67,6 +68,9 @@ void DamageRegistry(const std::string& root, Damage damage) {
       break;
     case Damage::ReadOnly:
       chmod(path.c_str(), 0444);
+      break;
+    case Damage::WritableByAll:
+      chmod(path.c_str(), 0666);
       break;
   }
 }

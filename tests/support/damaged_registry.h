@@ -1,6 +1,7 @@
 // A machine root's registry database damaged the ways a user meets it: cut
-// short, overwritten in its middle, a folder in its place, emptied, or made
-// read-only. No process may have the database open while it is damaged.
+// short, overwritten in its middle, a folder in its place, emptied, made
+// read-only, or made writable by every user (which no program may trust). No
+// process may have the database open while it is damaged.
 #pragma once
 
 #include <string>
@@ -8,10 +9,10 @@
 
 namespace vek::test {
 
-enum class Damage { Truncated, Garbage, Folder, Empty, ReadOnly };
+enum class Damage { Truncated, Garbage, Folder, Empty, ReadOnly, WritableByAll };
 
 inline const std::vector<Damage> kEveryDamage = {Damage::Truncated, Damage::Garbage, Damage::Folder, Damage::Empty,
-                                                 Damage::ReadOnly};
+                                                 Damage::ReadOnly,  Damage::WritableByAll};
 
 const char* DamageName(Damage damage);
 

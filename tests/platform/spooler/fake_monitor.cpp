@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -429,6 +430,12 @@ extern "C" void VekShutdownMonitor() {
   }
   if (g_worker.joinable()) g_worker.join();
   Log("shutdown");
+}
+
+// Runs when the library is loaded, before anything of it is called: the mark
+// that code of a library named in the registry ran in this process.
+__attribute__((constructor)) static void Loaded() {
+  if (const char* mark = std::getenv("VEK_FAKE_MONITOR_MARK"); mark && *mark) std::ofstream(mark, std::ios::app) << "loaded\n";
 }
 
 // Runs when the library really leaves the process.

@@ -11,6 +11,8 @@
 //   "StartDocError" REG_DWORD: every StartDocPort fails with this error
 //   "AddPortError"  REG_DWORD: every AddPort fails with this error
 //   "TableSize"     REG_DWORD: the dwMonitorSize it reports
+// A process with VEK_FAKE_MONITOR_MARK set appends "loaded" to that file when
+// the library is loaded, before any of its functions is called.
 #pragma once
 
 #include <condition_variable>
