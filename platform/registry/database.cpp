@@ -41,6 +41,8 @@ LONG FromSqlite(int result) {
       return ERROR_CANTWRITE;
     case SQLITE_TOOBIG:
       return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_FULL:  // the disk under the database, or its log, has no room left
+      return ERROR_DISK_FULL;
     default:
       return ERROR_REGISTRY_IO_FAILED;
   }

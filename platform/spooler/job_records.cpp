@@ -1,11 +1,7 @@
 #include "spooler/job_records.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <span>
@@ -16,18 +12,13 @@
 #include "registry/store_check.h"
 #include "registry/subkey_values.h"
 #include "registry/transaction.h"
+#include "spooler/job_owner.h"
 #include "spooler/names.h"
 #include "spooler/store.h"
 
 namespace vek::spooler {
 
 namespace {
-
-bool ProcessAlive(DWORD pid) {
-  if (pid == 0) return false;
-  if (pid == static_cast<DWORD>(getpid())) return true;
-  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
 
 DWORD Clamp(std::uint64_t value) { return value > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(value); }
 
@@ -73,8 +64,7 @@ bool ParseRecord(const std::string& name, const RecordValues& values, JobRecord*
   job->printer = values.String("Printer", "");
   job->owner = values.Dword("Owner", 0);
   // Only a job that has not ended can be left behind by its process.
-  if (!IsFinal(job->state))
-    job->ownerAlive = job->owner != static_cast<DWORD>(getpid()) && ProcessAlive(job->owner);
+  if (!IsFinal(job->state)) job->ownerAlive = JobOwnerLives(job->id);
   if (brief) return true;
   job->port = values.String("Port", "");
   job->document = values.String("Document", "");
@@ -167,12 +157,25 @@ DWORD WriteJobRecord(const JobRecord& job, bool everything) {
   return static_cast<DWORD>(error);
 }
 
-bool ReadJobRecord(DWORD id, JobRecord* job) {
+namespace {
+
+bool ReadRecordOnce(DWORD id, JobRecord* job) {
   store::Key key;
   if (key.Open(HKEY_LOCAL_MACHINE, JobKey(id)) != ERROR_SUCCESS) return false;
   std::vector<registry::ValueRow> values;
   if (registry::ReadKeyValues(key.get(), &values) != ERROR_SUCCESS) return false;
   return ParseRecord(std::to_string(id), RecordValues(values), job, false);
+}
+
+}  // namespace
+
+bool ReadJobRecord(DWORD id, JobRecord* job) {
+  if (!ReadRecordOnce(id, job)) return false;
+  // A record read just before its owner recorded the job's end, and looked at
+  // after the owner let the spool file go, shows a job left behind: the end is
+  // in the store by then. A job left behind reads so again.
+  if (IsFinal(job->state) || job->ownerAlive) return true;
+  return ReadRecordOnce(id, job);
 }
 
 namespace {
@@ -186,7 +189,11 @@ std::vector<JobRecord> ReadRecords(std::span<const std::string_view> names, cons
     registry::ReadSubKeyValues(jobs.get(), names, &keys, except);
   for (const registry::SubKeyValues& key : keys) {
     JobRecord job;
-    if (ParseRecord(key.key.name, RecordValues(key.values), &job, !names.empty())) records[job.id] = job;
+    if (!ParseRecord(key.key.name, RecordValues(key.values), &job, !names.empty())) continue;
+    // A job that looks left behind may have ended meanwhile (see ReadJobRecord).
+    if (!IsFinal(job.state) && !job.ownerAlive && !ReadRecordOnce(job.id, &job)) continue;
+    if (except != nullptr && IsFinal(job.state)) continue;  // left out as the ended ones are
+    records[job.id] = job;
   }
   std::vector<JobRecord> result;
   for (auto& [id, record] : records) result.push_back(std::move(record));

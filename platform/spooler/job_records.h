@@ -19,10 +19,10 @@ std::string JobKey(DWORD id);
 DWORD AllocateJobId(DWORD* error);
 // everything: also what never changes after the job was created.
 DWORD WriteJobRecord(const JobRecord& job, bool everything);
-// False when there is no such record or it is no job record.
+// False when there is no such record or it is no job record. Whether the job's
+// owner lives is known by the lock on its spool file (job_owner.h).
 bool ReadJobRecord(DWORD id, JobRecord* job);
 // Every record, in id order; brief reads only the state and the owner.
-// Records of this process id count as left over from an earlier process.
 std::vector<JobRecord> ReadJobRecords(bool brief);
 // The records of the jobs that have not ended, in id order, with their printer,
 // state and owner only; the ended ones are not read at all.

@@ -22,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "kernel/clock.h"
 #include "kernel/errors.h"
@@ -30,6 +31,7 @@
 #include "kernel/sync.h"
 #include "registry/transaction.h"
 #include "spooler/api_types.h"
+#include "spooler/job_owner.h"
 #include "spooler/job_records.h"
 #include "spooler/monitors.h"
 #include "spooler/names.h"
@@ -45,6 +47,7 @@ class Job {
  public:
   Job() : cancelEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
   ~Job() {
+    if (file >= 0) close(file);
     if (cancelEvent) CloseHandle(cancelEvent);
   }
 
@@ -53,7 +56,9 @@ class Job {
   std::uint64_t version = 0;  // moves at every change of the record
   JobRecord record;
   std::string spoolFile;
-  int file = -1;  // while spooling
+  // The spool file, written while spooling. Its lock tells every process that
+  // the job lives, so it stays open until the job's end is recorded.
+  int file = -1;
   HANDLE cancelEvent;
   std::mutex threadLock;  // guards thread
   std::thread thread;
@@ -109,19 +114,15 @@ void Update(Job& job, Change change) {
   job.changed.notify_all();
 }
 
-std::string SpoolFile(DWORD id) { return SpoolFolder() + "/" + std::to_string(id) + ".spl"; }
-
 void RemoveSpoolFile(DWORD id) {
   std::error_code ignored;
-  std::filesystem::remove(SpoolFile(id), ignored);
+  std::filesystem::remove(JobSpoolFile(id), ignored);
 }
 
-// The spool files of jobs whose process is gone: nobody prints them any more.
-// This process's own jobs are known from memory, never by a record's word.
+// The spool files of jobs whose owner is gone: nobody prints them any more.
 void RemoveAbandonedSpoolFiles(const std::vector<JobRecord>& records) {
   for (const JobRecord& record : records)
-    if (!IsFinal(record.state) && !record.ownerAlive && record.owner != static_cast<DWORD>(getpid()))
-      RemoveSpoolFile(record.id);
+    if (!IsFinal(record.state) && !record.ownerAlive) RemoveSpoolFile(record.id);
 }
 
 SYSTEMTIME UtcNow() {
@@ -294,16 +295,28 @@ void Finish(Job& job, JobState state, DWORD error, JobCause cause = JobCause::No
   };
   JobRecord record;
   std::string spoolFile;
+  int file = -1;
   {
     std::lock_guard guard(job.mutex);
     record = job.record;
     spoolFile = job.spoolFile;
+    file = std::exchange(job.file, -1);
   }
-  // The file and the store first: whoever sees the end in memory finds them done.
-  std::error_code ignored;
-  std::filesystem::remove(spoolFile, ignored);
+  // The store and the file first: whoever sees the end in memory finds them done.
+  // The end is recorded while the spool file's lock still tells others the job
+  // lives; its data goes before, so a disk the spooling filled has room for the
+  // record (a file that cannot be emptied goes whole with its name). A process
+  // killed between the record and the file's removal leaves the file until its
+  // record is pruned.
+  if (file >= 0) {
+    int emptied = ftruncate(file, 0);
+    (void)emptied;
+  }
   end(record);
   WriteJobRecord(record, false);
+  std::error_code ignored;
+  std::filesystem::remove(spoolFile, ignored);
+  if (file >= 0) close(file);
   Update(job, end);
 }
 
@@ -640,11 +653,22 @@ std::shared_ptr<Job> CreateJob(const std::string& printer, const std::string& do
   for (int attempt = 0; attempt < kSpoolNameTries; ++attempt) {
     record.id = AllocateJobId(error);
     if (record.id == 0) return nullptr;
-    job->spoolFile = SpoolFile(record.id);
+    job->spoolFile = JobSpoolFile(record.id);
     job->file = CreateSpoolFile(job->spoolFile);
     failure = errno;
     if (job->file >= 0 || failure != EEXIST) break;
     DeleteJobRecord(record.id);
+  }
+  DWORD spoolError = ERROR_SUCCESS;
+  if (job->file < 0) {
+    spoolError = failure == EEXIST || failure == ELOOP ? ERROR_FILE_EXISTS
+                 : failure == EACCES               ? ERROR_ACCESS_DENIED
+                 : failure == ENOSPC               ? kDiskFull
+                                                   : ERROR_WRITE_FAULT;
+  } else if ((spoolError = HoldJobSpoolFile(job->file)) != ERROR_SUCCESS) {
+    // A job whose file is not held would look left behind to every other process.
+    close(std::exchange(job->file, -1));
+    RemoveSpoolFile(record.id);
   }
   record.printer = printer;
   record.document = document;
@@ -652,19 +676,16 @@ std::shared_ptr<Job> CreateJob(const std::string& printer, const std::string& do
   record.user = UserName();
   record.submitted = UtcNow();
   record.state = JobState::Spooling;
-  record.owner = static_cast<DWORD>(getpid());
-  if (job->file < 0) {
+  record.owner = static_cast<DWORD>(getpid());  // for information: the lock tells whether it lives
+  if (spoolError != ERROR_SUCCESS) {
     record.state = JobState::Failed;
-    record.error = failure == EEXIST || failure == ELOOP ? ERROR_FILE_EXISTS
-                   : failure == EACCES               ? ERROR_ACCESS_DENIED
-                   : failure == ENOSPC               ? kDiskFull
-                                                     : ERROR_WRITE_FAULT;
+    record.error = spoolError;
     WriteJobRecord(record, true);
     *error = record.error;
     return nullptr;
   }
   if (DWORD failed = WriteJobRecord(record, true)) {
-    close(job->file);
+    close(std::exchange(job->file, -1));
     RemoveSpoolFile(record.id);
     DeleteJobRecord(record.id);
     *error = failed;
@@ -680,30 +701,34 @@ std::shared_ptr<Job> CreateJob(const std::string& printer, const std::string& do
 }
 
 DWORD AppendToJob(Job& job, const void* data, DWORD size) {
-  std::lock_guard guard(job.mutex);
-  if (job.file < 0 || job.record.state != JobState::Spooling) return ERROR_SPL_NO_STARTDOC;
-  if (job.record.total + size > 0xFFFFFFFFu) return ERROR_NOT_SUPPORTED;  // the records count in DWORDs
-  const BYTE* bytes = static_cast<const BYTE*>(data);
-  DWORD done = 0;
-  while (done < size) {
-    ssize_t n = write(job.file, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return errno == ENOSPC ? kDiskFull : ERROR_WRITE_FAULT;
-    done += static_cast<DWORD>(n);
+  DWORD failed = ERROR_SUCCESS;
+  {
+    std::lock_guard guard(job.mutex);
+    if (job.record.state == JobState::Failed) return job.record.error;
+    if (job.file < 0 || job.record.state != JobState::Spooling) return ERROR_SPL_NO_STARTDOC;
+    if (job.record.total + size > 0xFFFFFFFFu) return ERROR_NOT_SUPPORTED;  // the records count in DWORDs
+    const BYTE* bytes = static_cast<const BYTE*>(data);
+    DWORD done = 0;
+    while (done < size && failed == ERROR_SUCCESS) {
+      ssize_t n = write(job.file, bytes + done, size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) failed = n < 0 && errno == ENOSPC ? kDiskFull : ERROR_WRITE_FAULT;
+      else done += static_cast<DWORD>(n);
+    }
+    if (failed == ERROR_SUCCESS) {
+      job.record.total += size;
+      return ERROR_SUCCESS;
+    }
   }
-  job.record.total += size;
-  return ERROR_SUCCESS;
+  // The document cannot be spooled whole: the job fails, saying why.
+  Finish(job, JobState::Failed, failed);
+  return failed;
 }
 
 DWORD SubmitJob(const std::shared_ptr<Job>& job) {
   Reap();
-  JobRecord record;
-  {
-    std::lock_guard guard(job->mutex);
-    if (job->file >= 0) close(job->file);
-    job->file = -1;
-    record = job->record;
-  }
+  JobRecord record = Snapshot(*job);
+  if (record.state == JobState::Failed) return record.error;  // its spooling failed
   if (record.state != JobState::Spooling) return ERROR_SPL_NO_STARTDOC;  // aborted meanwhile
   PrinterRecord printer;
   DWORD missing = ReadPrinter(record.printer, &printer);
@@ -727,12 +752,7 @@ DWORD SubmitJob(const std::shared_ptr<Job>& job) {
 }
 
 void AbortJob(const std::shared_ptr<Job>& job) {
-  {
-    std::lock_guard guard(job->mutex);
-    if (job->record.state != JobState::Spooling) return;
-    if (job->file >= 0) close(job->file);
-    job->file = -1;
-  }
+  if (Snapshot(*job).state != JobState::Spooling) return;
   Finish(*job, JobState::Cancelled, 0);
 }
 
@@ -790,13 +810,15 @@ BOOL CancelJob(DWORD id) {
     SetLastError(ERROR_SUCCESS);
     return TRUE;
   }
+  // One transaction from the reading on: the request and the end land together,
+  // and the job's owner cannot end the job in between.
+  registry::Transaction transaction;
   JobRecord record;
-  if (!ReadJob(id, &record)) {
+  if (!ReadJobRecord(id, &record)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   if (!IsFinal(record.state)) {
-    registry::Transaction transaction;  // the request and the end land together
     store::Key key;
     LONG error = key.Open(HKEY_LOCAL_MACHINE, JobKey(id));
     if (error == ERROR_SUCCESS) error = store::WriteDword(key.get(), "CancelRequested", 1);
@@ -812,7 +834,7 @@ BOOL CancelJob(DWORD id) {
       SetLastError(static_cast<DWORD>(error));
       return FALSE;
     }
-    if (abandoned && record.owner != static_cast<DWORD>(getpid())) RemoveSpoolFile(id);
+    if (abandoned) RemoveSpoolFile(id);
   }
   SetLastError(ERROR_SUCCESS);
   return TRUE;

@@ -83,8 +83,8 @@ struct JobRecord {
   DWORD tries = 0;            // failed writes in a row while retrying
   JobCause cause = JobCause::None;
   DWORD priority = DEF_PRIORITY;
-  DWORD owner = 0;            // process id of the process that prints it
-  bool ownerAlive = true;     // false: that process ended before the job did
+  DWORD owner = 0;            // process id of the process that prints it, as it saw its own id
+  bool ownerAlive = true;     // false: that process ended before the job did (known by its lock, not the id)
 };
 
 bool IsFinal(JobState state);

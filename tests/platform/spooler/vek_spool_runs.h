@@ -34,14 +34,17 @@ inline std::string ReadFile(const std::string& path) {
 
 class Tool : public ::testing::Test {
  protected:
-  // Starts vek-spool with VEK_ROOT and the extra environment; its output goes to files.
-  pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
+  // Starts vek-spool with VEK_ROOT and the extra environment, through the command
+  // `around` when given (which runs "$0" "$@"); its output goes to files.
+  pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& extra = {},
+              const std::vector<std::string>& around = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "VEK_ROOT=", 9) != 0 && std::strncmp(*e, "VEK_SPOOL_", 10) != 0) env.push_back(*e);
     env.push_back("VEK_ROOT=" + m_rootPath);
     for (const std::string& e : extra) env.push_back(e);
-    std::vector<std::string> argv = {VEK_SPOOL_PATH};
+    std::vector<std::string> argv = around;
+    argv.push_back(VEK_SPOOL_PATH);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp, envp;
     for (std::string& a : argv) argp.push_back(a.data());
@@ -73,8 +76,30 @@ class Tool : public ::testing::Test {
     return result;
   }
 
-  Result Run(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
-    return Wait(Start(args, extra));
+  Result Run(const std::vector<std::string>& args, const std::vector<std::string>& extra = {},
+             const std::vector<std::string>& around = {}) {
+    return Wait(Start(args, extra, around));
+  }
+
+  // vek-spool in namespaces of its own (unshare's options), after the shell's
+  // script `first`; empty, with why in *reason, where this machine allows neither.
+  std::vector<std::string> Unshared(const std::vector<std::string>& options, const std::string& first,
+                                    std::string* reason) {
+    std::vector<std::string> command;
+    for (const char* place : {"/usr/bin/unshare", "/bin/unshare"})
+      if (command.empty() && access(place, X_OK) == 0) command.push_back(place);
+    if (command.empty()) {
+      *reason = "no unshare command";
+      return {};
+    }
+    command.insert(command.end(), options.begin(), options.end());
+    command.insert(command.end(), {"/bin/sh", "-c", first + " && \"$0\" \"$@\"; exit $?"});
+    Result probe = Run({"--help"}, {}, command);
+    if (probe.code != 0) {
+      *reason = "not permitted here: " + probe.err;
+      return {};
+    }
+    return command;
   }
 
   std::string MakeFile(const std::string& name, const std::string& data) {

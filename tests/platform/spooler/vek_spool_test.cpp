@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 
 #include "spooler/winsvc.h"
@@ -455,6 +456,12 @@ TEST_F(Tool, TheSpoolFilesOfJobsWhosePrintIsGoneAreRemovedNeverALiveOnes) {
   ASSERT_TRUE(printing(1));
   killed(first);
   ASSERT_TRUE(std::filesystem::exists(spool + "1.spl"));
+  // Its id is another live process's now.
+  {
+    spooler::store::Key key;
+    ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_LOCAL_MACHINE, std::string(spooler::store::kJobs) + "\\1"));
+    ASSERT_EQ(ERROR_SUCCESS, spooler::store::WriteDword(key.get(), "Owner", static_cast<DWORD>(getpid())));
+  }
   Result jobs = Run({"jobs"});
   EXPECT_NE(std::string::npos, jobs.out.find("Abandoned")) << jobs.out;
   EXPECT_FALSE(std::filesystem::exists(spool + "1.spl")) << "its print is gone";
@@ -471,6 +478,76 @@ TEST_F(Tool, TheSpoolFilesOfJobsWhosePrintIsGoneAreRemovedNeverALiveOnes) {
   spooler::JobRecord job;
   ASSERT_TRUE(spooler::ReadJob(2, &job));
   EXPECT_EQ(spooler::JobState::Cancelled, job.state);
+}
+
+// Two containers sharing one machine root: a print running in a PID namespace
+// of its own has an id the host does not know. The host's commands see its job
+// live all the same, leave its spool file alone, and reach it with a cancel.
+TEST_F(Tool, AJobPrintingInAnotherPidNamespaceIsLiveToTheHost) {
+  SetUpPrinter();
+  SetMonitorValue("MaxWrite", 100);
+  SetMonitorValue("WriteDelayMs", 5);
+  // The printing process's id inside is one no process of the host has.
+  pid_t unknown = 30000;
+  while (unknown > 300 && !(kill(unknown, 0) != 0 && errno == ESRCH)) --unknown;
+  std::string reason;
+  const std::vector<std::string> inside =
+      Unshared({"--pid", "--fork", "--mount-proc"},
+               "echo " + std::to_string(unknown - 1) + " > /proc/sys/kernel/ns_last_pid", &reason);
+  if (inside.empty()) GTEST_SKIP() << "no PID namespace for the print: " << reason;
+
+  const std::string spool = m_rootPath + "/spool/";
+  pid_t print = Start({"print", "Net", MakeFile("long", Pattern(300000))}, {}, inside);
+  spooler::JobRecord job;
+  ASSERT_TRUE(WaitFor([&] {
+    return spooler::ReadJob(1, &job) && (spooler::IsFinal(job.state) || (job.state == spooler::JobState::Printing && job.written > 0));
+  })) << "the print never started";
+  ASSERT_EQ(static_cast<DWORD>(unknown), job.owner) << "the print ran under another id than the one chosen";
+  for (int look = 0; look < 2; ++look) {
+    Result jobs = Run({"jobs"});
+    EXPECT_NE(std::string::npos, jobs.out.find("Printing")) << jobs.out;
+    EXPECT_EQ(std::string::npos, jobs.out.find("Abandoned")) << jobs.out;
+    EXPECT_TRUE(std::filesystem::exists(spool + "1.spl")) << "still printing";
+  }
+  Result cancel = Run({"cancel", "1"});
+  EXPECT_EQ(0, cancel.code) << cancel.err;
+  EXPECT_NE(std::string::npos, cancel.out.find("is being cancelled")) << cancel.out;
+  Result printed = Wait(print);
+  EXPECT_EQ(12, printed.code) << printed.out << printed.err;
+  EXPECT_NE(std::string::npos, printed.out.find("job 1 on Net: Cancelled")) << printed.out;
+  EXPECT_FALSE(std::filesystem::exists(spool + "1.spl"));
+}
+
+// A full disk is said as such. Under the spool folder the job fails with it, and
+// is not taken for cancelled; under the registry the command says so, not that
+// the database cannot be read or written.
+TEST_F(Tool, AFullDiskIsSaidToBeFull) {
+  SetUpPrinter();
+  std::string reason;
+  const std::vector<std::string> fullSpool =
+      Unshared({"--mount"}, "mount -t tmpfs -o size=64k,mode=0700 tmpfs \"$VEK_ROOT/spool\"", &reason);
+  if (fullSpool.empty()) GTEST_SKIP() << "no small disk of its own for a command: " << reason;
+  Result spooled = Run({"print", "Net", MakeFile("long", Pattern(300000))}, {}, fullSpool);
+  EXPECT_NE(0, spooled.code);
+  EXPECT_NE(std::string::npos, spooled.err.find("the disk is full (error 112)")) << spooled.err;
+  spooler::JobRecord job;
+  ASSERT_TRUE(spooler::ReadJob(1, &job));
+  EXPECT_EQ(spooler::JobState::Failed, job.state);
+  EXPECT_EQ(ERROR_DISK_FULL, job.error);
+  Result jobs = Run({"jobs"});
+  EXPECT_NE(std::string::npos, jobs.out.find("Failed: The disk is full")) << jobs.out;
+
+  // A root of its own on a small disk, set up, then filled to the last byte.
+  const std::vector<std::string> fullRoot = Unshared(
+      {"--mount"},
+      "mount -t tmpfs -o size=512k,mode=0700 tmpfs \"$VEK_ROOT\" && \"$0\" init --monitor '" FAKE_MONITOR_PATH
+      "' && { dd if=/dev/zero of=\"$VEK_ROOT/filler\" bs=4k 2>/dev/null; true; }",
+      &reason);
+  ASSERT_FALSE(fullRoot.empty()) << reason;
+  Result added = Run({"add-printer", "Other", "LPT1:"}, {}, fullRoot);
+  EXPECT_EQ(1, added.code) << added.out;
+  EXPECT_NE(std::string::npos, added.err.find("cannot add printer 'Other': the disk is full (error 112)"))
+      << added.err;
 }
 
 // One rule for a port's name; a name that breaks it, or one another monitor's
