@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ps.ParseReply(reply, replyLength);
     vek::test::SweepAccessors(ps);
   }
-  for (int i = 0; i < PS_SLOT_COUNT; i++)
-    if (joiner->m_SlotLength[i] < 0 || joiner->m_SlotLength[i] > PS_SLOT_SIZE - 6) __builtin_trap();
+  if (joiner->SlotCount() > PS_SLOT_LIMIT || joiner->Assembling() > joiner->SlotCount()) __builtin_trap();
+  for (int i = 0; i < joiner->SlotCount(); i++)
+    if (joiner->SlotLength(i) < 0 || joiner->SlotLength(i) > PS_SLOT_SIZE - 6) __builtin_trap();
   return 0;
 }

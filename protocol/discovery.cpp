@@ -49,6 +49,8 @@ void CUDPDiscoveryThread::StartSearch(LPCSTR trace) {
   // nothing.
   m_Socket.Create(0);
   m_Socket.EnableBroadcast(TRUE);
+  const int room = PS_SEARCH_RECEIVE_BUFFER;
+  m_Socket.SetOption(SO_RCVBUF, reinterpret_cast<const char*>(&room), sizeof(room), SOL_SOCKET);
   m_StartTick = GetTickCount();
   m_LastSendTick = m_StartTick - 1000;
   WizardSettings::m_SearchDone = 0;
@@ -77,6 +79,37 @@ void CUDPDiscoveryThread::Drain() {
     const int n = m_Socket.Receive(reinterpret_cast<char*>(m_Received.data()), static_cast<int>(m_Received.size()),
                                    XSOCKET_WAIT);
     if (n > 0) OnDatagram(m_Received.data(), n);
+  }
+}
+
+void CUDPDiscoveryThread::Listen(DWORD ms) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    Drain();
+    OnQuiet();
+    const DWORD spent = GetTickCount() - start;
+    if (spent >= ms) return;
+    if (!m_Socket.m_bCreated) {
+      Sleep(ms - spent);
+      return;
+    }
+    // Waits in the system for the next datagram, at most to the pause's end.
+    m_Socket.SetTimeout(static_cast<int>(ms - spent));
+    WSASetLastError(0);
+    const int n = m_Socket.Receive(reinterpret_cast<char*>(m_Received.data()), static_cast<int>(m_Received.size()),
+                                   XSOCKET_WAIT);
+    if (n > 0) {
+      OnDatagram(m_Received.data(), n);
+      continue;
+    }
+    // Nothing came in time, or an empty datagram: the loop looks at the clock.
+    // A socket that fails otherwise sleeps out the pause, as it always did.
+    const int error = WSAGetLastError();
+    if (error != 0 && error != WSAETIMEDOUT) {
+      const DWORD now = GetTickCount() - start;
+      if (now < ms) Sleep(ms - now);
+      return;
+    }
   }
 }
 
@@ -115,6 +148,7 @@ int CUDPSearchPSThread::ExitInstance() {
 BOOL CUDPSearchPSThread::OnIdle(LONG /*count*/) {
   const DWORD now = GetTickCount();
   if (now - m_StartTick > PS_SEARCH_BUDGET || now < m_StartTick) {
+    ShowFound(TRUE);
     PostQuitMessage(0);
     return FALSE;
   }
@@ -129,14 +163,21 @@ BOOL CUDPSearchPSThread::OnIdle(LONG /*count*/) {
     m_Round++;
     m_LastSendTick = now;
   }
-  Sleep(PS_SEARCH_PAUSE);
-  Drain();
-  Sleep(PS_SEARCH_PAUSE);
+  Listen(PS_SEARCH_PAUSE);
+  Listen(PS_SEARCH_PAUSE);
   return TRUE;
 }
 
 void CUDPSearchPSThread::HandleReply(const BYTE* buffer, int length) {
   if (PSIsReplyCode(buffer, length, PSReplyCode(PSCMD_SEARCH_MULTI))) {
+    // A device listed already needs no reply joined: it would only be found.
+    // Its parts take no slot from the devices still to be listed.
+    if (length >= PS_PART_HEADER_LENGTH && PSHasMakerPrefix(buffer + 10)) {
+      if (CPrintServer* known = g_PrintServerList.FindPrintServer(buffer + 10)) {
+        known->m_Transport |= PS_TRANSPORT_UDP;
+        return;
+      }
+    }
     const BYTE* reply = NULL;
     int replyLength = 0;
     if (m_Joiner.AddPart(buffer, length, &reply, &replyLength) == PS_PART_COMPLETE) {
@@ -175,11 +216,20 @@ void CUDPSearchPSThread::TakeReply(const BYTE* reply, int length, BOOL update) {
       CStringA text;
       text.LoadString(IDS_FOUND_PREFIX);
       text += server->GetName();
-      if (CWnd* status = m_pOwner->GetDlgItem(PS_SEARCH_STATUS_ID)) status->SetWindowText(text);
-      if (update) m_pOwner->UpdateWindow();
+      m_FoundTexts.push_back({text, update});
     }
   }
   probe.Reset();
+}
+
+void CUDPSearchPSThread::ShowFound(BOOL all) {
+  while (!m_FoundTexts.empty() && (all || m_Socket.IsEmpty())) {
+    const FoundText found = m_FoundTexts.front();
+    m_FoundTexts.pop_front();
+    if (m_pOwner == NULL) continue;
+    if (CWnd* status = m_pOwner->GetDlgItem(PS_SEARCH_STATUS_ID)) status->SetWindowText(found.text);
+    if (found.update) m_pOwner->UpdateWindow();
+  }
 }
 
 // CUDPSearchPSThread1 --------------------------------------------------------------
@@ -218,8 +268,7 @@ BOOL CUDPSearchPSThread1::OnIdle(LONG /*count*/) {
     m_Round++;
     m_LastSendTick = now;
   }
-  Sleep(PS_LOCATE_PAUSE);
-  Drain();
+  Listen(PS_LOCATE_PAUSE);
   return TRUE;
 }
 

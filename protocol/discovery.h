@@ -14,6 +14,7 @@
 // delete themselves at their end.
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include "framework/framework.h"
@@ -22,12 +23,17 @@
 #include "protocol/reply_joiner.h"
 #include "protocol/xudp_socket.h"
 
-// Time budgets, the request cycle and the pauses of the idle step (ms).
+// Time budgets, the request cycle and the pauses of the idle step (ms). The
+// thread takes the replies as they arrive during a pause.
 constexpr DWORD PS_SEARCH_BUDGET = 11000;
 constexpr DWORD PS_LOCATE_BUDGET = 3500;
 constexpr DWORD PS_REQUEST_CYCLE = 700;
 constexpr DWORD PS_SEARCH_PAUSE = 100;
 constexpr DWORD PS_LOCATE_PAUSE = 20;
+// The receive buffer the threads ask the system for: the replies of a round
+// from some thousand devices, taken while they come, may still arrive faster
+// than they are handled. The system may give less.
+constexpr int PS_SEARCH_RECEIVE_BUFFER = 4 * 1024 * 1024;
 // A device first found after this cycle is reached by broadcast later.
 constexpr int PS_LATE_ROUND = 5;
 
@@ -57,7 +63,14 @@ class CUDPDiscoveryThread : public CWinThread {
   // Receives and hands on every datagram waiting, each whole: a single reply can
   // be longer than the request buffer.
   void Drain();
+  // A pause of ms milliseconds in which every datagram is handed on as it
+  // arrives: the replies to a broadcast come in a burst, and one left waiting
+  // in the socket through the pause could push the later ones out.
+  void Listen(DWORD ms);
   virtual void OnDatagram(const BYTE* buffer, int length) = 0;
+  // Called while no datagram waits: the time for what makes the thread wait on
+  // another one.
+  virtual void OnQuiet() {}
 
   DECLARE_MESSAGE_MAP()
 
@@ -80,16 +93,29 @@ class CUDPSearchPSThread : public CUDPDiscoveryThread {
   // something to ignore.
   void HandleReply(const BYTE* buffer, int length);
 
+  // The "Found" texts not shown yet go to the owner, in the order found, while
+  // no datagram waits (all of them when all is true).
+  void ShowFound(BOOL all);
+
   XReplyJoiner m_Joiner;
 
  protected:
   void OnDatagram(const BYTE* buffer, int length) override { HandleReply(buffer, length); }
+  void OnQuiet() override { ShowFound(FALSE); }
   DECLARE_MESSAGE_MAP()
 
  private:
   // A complete information reply of a device (joined or single); a new device
-  // whose MAC has the maker's prefix gets a record.
+  // whose MAC has the maker's prefix gets a record, and its "Found" text waits
+  // for a quiet moment: the owner's thread takes each text in its own time, and
+  // a burst of replies must not wait in the socket meanwhile.
   void TakeReply(const BYTE* reply, int length, BOOL update);
+
+  struct FoundText {
+    CStringA text;
+    BOOL update;  // the owner is repainted at once
+  };
+  std::deque<FoundText> m_FoundTexts;
 };
 
 class CUDPSearchPSThread1 : public CUDPDiscoveryThread {

@@ -9,42 +9,60 @@ BOOL PSHasMakerPrefix(const BYTE* mac) {
   return mac != NULL && std::memcmp(mac, PS_MAC_PREFIX, sizeof(PS_MAC_PREFIX)) == 0 ? TRUE : FALSE;
 }
 
-XReplyJoiner::XReplyJoiner() : m_Openings(0) {
-  std::memset(m_SlotNodeID, 0, sizeof(m_SlotNodeID));
-  std::memset(m_SlotOpened, 0, sizeof(m_SlotOpened));
-  for (int i = 0; i < PS_SLOT_COUNT; i++) {
-    m_SlotIndex[i] = PS_SLOT_FREE;
-    ResetSlot(i);
-  }
+namespace {
+
+std::uint64_t NodeKey(const BYTE* mac) {
+  std::uint64_t key = 0;
+  for (int i = 0; i < 6; i++) key = key << 8 | mac[i];
+  return key;
 }
 
-void XReplyJoiner::ResetSlot(int slot) {
-  m_SlotLength[slot] = 0;
-  m_SlotNextPart[slot] = -1;
-  m_SlotLastPart[slot] = 0;
-  m_SlotTakenLength[slot] = 0;
+}  // namespace
+
+XReplyJoiner::XReplyJoiner() : m_Slots(PS_SLOT_COUNT), m_Openings(0) {
+  // Slot 0 is taken first.
+  for (int i = PS_SLOT_COUNT - 1; i >= 0; i--) m_FreeSlots.push_back(i);
 }
 
-int XReplyJoiner::ClaimSlot() {
-  // A free slot; else one whose device has no reply in assembly; else the one
-  // whose unfinished reply opened first, so that openings that never go on
-  // cannot keep a device's reply out.
-  int idle = -1, oldest = -1;
-  for (int i = 0; i < PS_SLOT_COUNT; i++) {
-    if (m_SlotIndex[i] == PS_SLOT_FREE) return i;
-    if (m_SlotNextPart[i] < 0) {
-      if (idle < 0) idle = i;
-    } else if (oldest < 0 || m_SlotOpened[i] < m_SlotOpened[oldest]) {
-      oldest = i;
-    }
+int XReplyJoiner::ClaimSlot(const BYTE* mac) {
+  int slot = -1;
+  if (!m_FreeSlots.empty()) {
+    slot = m_FreeSlots.back();
+    m_FreeSlots.pop_back();
+  } else if (m_Slots.size() < static_cast<std::size_t>(PS_SLOT_LIMIT)) {
+    m_Slots.emplace_back();
+    slot = static_cast<int>(m_Slots.size()) - 1;
+  } else {
+    // Every slot holds a reply in assembly: the one that opened first goes, so
+    // that openings that never go on cannot keep a device's reply out.
+    slot = 0;
+    for (int i = 1; i < static_cast<int>(m_Slots.size()); i++)
+      if (m_Slots[i].opened < m_Slots[slot].opened) slot = i;
+    ReleaseSlot(slot);
+    m_FreeSlots.pop_back();
   }
-  return idle >= 0 ? idle : oldest;
+  Slot& s = m_Slots[slot];
+  std::memcpy(s.nodeID, mac, sizeof(s.nodeID));
+  m_ByNode[NodeKey(mac)] = slot;
+  return slot;
+}
+
+void XReplyJoiner::ReleaseSlot(int slot) {
+  Slot& s = m_Slots[slot];
+  m_ByNode.erase(NodeKey(s.nodeID));
+  s.length = 0;
+  s.takenLength = 0;
+  m_FreeSlots.push_back(slot);
 }
 
 int XReplyJoiner::FindSlot(const BYTE* mac) const {
-  for (int i = 0; i < PS_SLOT_COUNT; i++)
-    if (m_SlotIndex[i] != PS_SLOT_FREE && std::memcmp(m_SlotNodeID[i], mac, 6) == 0) return i;
-  return -1;
+  if (mac == NULL) return -1;
+  auto it = m_ByNode.find(NodeKey(mac));
+  return it == m_ByNode.end() ? -1 : it->second;
+}
+
+int XReplyJoiner::SlotLength(int slot) const {
+  return slot >= 0 && slot < SlotCount() ? m_Slots[slot].length : 0;
 }
 
 int XReplyJoiner::AddPart(const BYTE* datagram, int length, const BYTE** reply, int* replyLength) {
@@ -71,46 +89,44 @@ int XReplyJoiner::AddPart(const BYTE* datagram, int length, const BYTE** reply, 
     // Only a reply's opening claims a slot: a part that opens nothing could
     // not be completed anyway.
     if (!opens) return PS_PART_DROPPED;
-    slot = ClaimSlot();
-    std::memcpy(m_SlotNodeID[slot], mac, 6);
-    m_SlotIndex[slot] = slot;
-    ResetSlot(slot);
+    slot = ClaimSlot(mac);
   }
 
-  BYTE* data = m_SlotData[slot];
-  const bool assembling = m_SlotNextPart[slot] >= 0 && m_SlotLastPart[slot] == last;
+  Slot& s = m_Slots[slot];
   if (opens) {
-    ResetSlot(slot);
-    m_SlotLastPart[slot] = last;
-    m_SlotOpened[slot] = ++m_Openings;
-  } else if (assembling && part == m_SlotNextPart[slot]) {
+    s.length = 0;
+    s.takenLength = 0;
+    s.lastPart = last;
+    s.opened = ++m_Openings;
+  } else if (last == s.lastPart && part == s.nextPart) {
     // The next part of the reply in assembly.
-  } else if (assembling && part == m_SlotNextPart[slot] - 1 && dataLength == m_SlotTakenLength[slot] &&
-             std::memcmp(data + PS_HEADER_LENGTH + m_SlotLength[slot] - dataLength, partData,
+  } else if (last == s.lastPart && part == s.nextPart - 1 && dataLength == s.takenLength &&
+             std::memcmp(s.data.data() + PS_HEADER_LENGTH + s.length - dataLength, partData,
                          static_cast<size_t>(dataLength)) == 0) {
     return PS_PART_DROPPED;  // the part just taken, again: the reply goes on
   } else {
     // A part was lost, or this one belongs to no reply in assembly: what is
     // assembled cannot be completed correctly.
-    ResetSlot(slot);
+    ReleaseSlot(slot);
     return PS_PART_DROPPED;
   }
-  if (PS_HEADER_LENGTH + m_SlotLength[slot] + dataLength > PS_SLOT_SIZE) {
-    ResetSlot(slot);
+  const int end = PS_HEADER_LENGTH + s.length + dataLength;
+  if (end > PS_SLOT_SIZE) {
+    ReleaseSlot(slot);
     return PS_PART_DROPPED;
   }
 
-  std::memcpy(data, datagram, PS_HEADER_LENGTH);
-  std::memcpy(data + PS_HEADER_LENGTH + m_SlotLength[slot], partData, static_cast<size_t>(dataLength));
-  m_SlotLength[slot] += dataLength;
-  m_SlotTakenLength[slot] = dataLength;
-  m_SlotNextPart[slot] = part + 1;
+  if (s.data.size() < static_cast<std::size_t>(end)) s.data.resize(static_cast<std::size_t>(end));
+  std::memcpy(s.data.data(), datagram, PS_HEADER_LENGTH);
+  std::memcpy(s.data.data() + PS_HEADER_LENGTH + s.length, partData, static_cast<size_t>(dataLength));
+  s.length += dataLength;
+  s.takenLength = dataLength;
+  s.nextPart = part + 1;
   if (part != last) return PS_PART_STORED;
 
-  const int joined = PS_HEADER_LENGTH + m_SlotLength[slot];
-  // Emptied at once; the bytes stay in place until the device's next part.
-  ResetSlot(slot);
-  if (reply != NULL) *reply = data;
-  if (replyLength != NULL) *replyLength = joined;
+  // Given back at once; the bytes stay in place until the slot is taken again.
+  ReleaseSlot(slot);
+  if (reply != NULL) *reply = s.data.data();
+  if (replyLength != NULL) *replyLength = end;
   return PS_PART_COMPLETE;
 }

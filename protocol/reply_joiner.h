@@ -7,25 +7,32 @@
 // starts with the part that opens it, whatever its number: the first part's data
 // begins with the device's MAC, as the information reply does at its byte 6. The
 // parts after it must follow with consecutive numbers and the same last-part
-// number, and a slot is emptied once its reply is complete. A repeat of the part
-// just taken is ignored. A gap, a part that does not fit, or one whose numbers do
-// not agree drops the reply in assembly, and a part that opens nothing cannot
-// start one, so a lost part never yields a misaligned reply; the device's next
-// round starts afresh.
+// number. A repeat of the part just taken is ignored. A gap, a part that does not
+// fit, or one whose numbers do not agree drops the reply in assembly, and a part
+// that opens nothing cannot start one, so a lost part never yields a misaligned
+// reply; the device's next round starts afresh.
 //
-// Only an opening part takes a slot. With every slot taken, a new opening takes
-// the place of a device with no reply in assembly, else of the unfinished reply
-// that opened first: a flood of openings that never go on cannot keep a real
-// device's reply out for long.
+// Only an opening part takes a slot, and a slot is given back once its reply is
+// complete or dropped, so the slots only ever hold replies in assembly. The table
+// starts with PS_SLOT_COUNT slots and grows while every slot holds one, so that a
+// crowd of devices answering at once, their parts interleaved, all complete. It
+// grows to PS_SLOT_LIMIT at most: past that a new opening takes the place of the
+// reply in assembly that opened first, so a flood of openings that never go on
+// can neither take the memory nor keep a real device's reply out for long.
 #pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "kernel/types.h"
 
+// The slots the table starts with, and the most it grows to.
 constexpr int PS_SLOT_COUNT = 64;
+constexpr int PS_SLOT_LIMIT = 4096;
 // 6 header bytes and up to 6494 data bytes.
 constexpr int PS_SLOT_SIZE = 6500;
 constexpr int PS_PART_HEADER_LENGTH = 16;
-constexpr int PS_SLOT_FREE = 255;
 
 // The maker's MAC prefix; devices outside it are never listed.
 constexpr BYTE PS_MAC_PREFIX[3] = {0x02, 0x4E, 0x57};
@@ -45,22 +52,34 @@ class XReplyJoiner {
   // next call.
   int AddPart(const BYTE* datagram, int length, const BYTE** reply, int* replyLength);
 
-  // The slot of a device, or -1.
+  // The slot of a device's reply in assembly, or -1.
   int FindSlot(const BYTE* mac) const;
-
-  BYTE m_SlotNodeID[PS_SLOT_COUNT][6];
-  BYTE m_SlotData[PS_SLOT_COUNT][PS_SLOT_SIZE];
-  int m_SlotLength[PS_SLOT_COUNT];     // data bytes assembled (header not counted)
-  int m_SlotIndex[PS_SLOT_COUNT];      // PS_SLOT_FREE, or the slot's own index
-  int m_SlotNextPart[PS_SLOT_COUNT];   // part expected next; -1 while no reply is in assembly
-  int m_SlotLastPart[PS_SLOT_COUNT];   // last-part number of the reply in assembly
-  int m_SlotTakenLength[PS_SLOT_COUNT];  // data bytes of the part taken last
-  unsigned m_SlotOpened[PS_SLOT_COUNT];  // when the reply in assembly opened, by m_Openings
+  // The slots the table has now, and the data bytes assembled in one (header not
+  // counted; 0 for a slot that holds no reply).
+  int SlotCount() const { return static_cast<int>(m_Slots.size()); }
+  int SlotLength(int slot) const;
+  // Replies in assembly.
+  int Assembling() const { return static_cast<int>(m_ByNode.size()); }
 
  private:
-  void ResetSlot(int slot);
-  // The slot a new device's reply goes to.
-  int ClaimSlot();
+  struct Slot {
+    BYTE nodeID[6] = {};
+    std::vector<BYTE> data;  // 6 header bytes, then the parts' data
+    int length = 0;          // data bytes assembled (header not counted)
+    int nextPart = 0;        // part expected next
+    int lastPart = 0;        // last-part number of the reply in assembly
+    int takenLength = 0;     // data bytes of the part taken last
+    unsigned opened = 0;     // when its reply opened, by m_Openings
+  };
 
-  unsigned m_Openings;  // replies opened so far
+  // A slot for a device's new reply: a free one, a new one, or past the limit
+  // the one whose reply opened first.
+  int ClaimSlot(const BYTE* mac);
+  // The reply in assembly is done with; its bytes stay until the slot is reused.
+  void ReleaseSlot(int slot);
+
+  std::vector<Slot> m_Slots;
+  std::vector<int> m_FreeSlots;
+  std::unordered_map<std::uint64_t, int> m_ByNode;  // MAC -> slot of its reply in assembly
+  unsigned m_Openings;                              // replies opened so far
 };

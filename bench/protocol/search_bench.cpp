@@ -1,8 +1,9 @@
 // How soon a full search has every device in its list, and how long it takes in
-// all (its budget is a fixed 11 s), against 1, 10 and 50 emulated print servers:
-// half of them answer with multi-part replies, half with single ones.
+// all (its budget is a fixed 11 s), against 1, 10, 50 and 1000 emulated print
+// servers: half of them answer with multi-part replies, half with single ones.
+// The crowd answers each broadcast in one burst; every device must be listed.
 //
-//   bench_search [COUNT...]        default: 1 10 50
+//   bench_search [COUNT...]        default: 1 10 50 1000
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
   vek::framework::RegisterStringTable(0x09, kStrings, 1);
   std::vector<int> counts;
   for (int i = 1; i < argc; i++) counts.push_back(std::atoi(argv[i]));
-  if (counts.empty()) counts = {1, 10, 50};
+  if (counts.empty()) counts = {1, 10, 50, 1000};
   bool ok = true;
   for (int count : counts) ok = Run(count) && ok;
   WSACleanup();

@@ -69,7 +69,8 @@ TEST(ReplyJoiner, JoinsInOrderAndStartsAfreshAfterEachReply) {
       for (std::size_t i = 0; i + 1 < parts.size(); i++) EXPECT_EQ(Add(*joiner, parts[i]), PS_PART_STORED);
       ASSERT_EQ(Add(*joiner, parts.back(), &joined), PS_PART_COMPLETE) << "numbered from " << base;
       EXPECT_EQ(joined, Expected(reply)) << "round " << round << ": the same reply joins the same way again";
-      EXPECT_EQ(joiner->m_SlotLength[0], 0) << "the slot is emptied once its reply is complete";
+      EXPECT_EQ(joiner->FindSlot(parts[0].data() + 10), -1) << "the slot is given back once its reply is complete";
+      EXPECT_EQ(joiner->SlotLength(0), 0);
     }
   }
   // A one-part reply completes at once, numbered 1 of 1 or 0 of 0.
@@ -79,7 +80,7 @@ TEST(ReplyJoiner, JoinsInOrderAndStartsAfreshAfterEachReply) {
     Bytes joined;
     EXPECT_EQ(Add(*joiner, whole[0], &joined), PS_PART_COMPLETE);
     EXPECT_EQ(joined, Expected(DeviceReply(2)));
-    EXPECT_EQ(joiner->FindSlot(whole[0].data() + 10), 1);
+    EXPECT_EQ(joiner->Assembling(), 0);
   }
 }
 
@@ -155,39 +156,69 @@ TEST(ReplyJoiner, PartsThatDoNotFitAreDropped) {
   }
   big[6] = 6;
   EXPECT_EQ(Add(*joiner, big), PS_PART_DROPPED);
-  EXPECT_EQ(joiner->m_SlotLength[joiner->FindSlot(part.data() + 10)], 0);
+  EXPECT_EQ(joiner->FindSlot(part.data() + 10), -1) << "the reply that did not fit is dropped";
 }
 
-// Only the maker's devices get slots, and only for an opening part. With every
-// slot held by an unfinished reply (strangers that never go on), a new opening
-// takes the place of the one that opened first, and its reply completes.
-TEST(ReplyJoiner, OnlyOpeningsOfTheMakersDevicesGetSlotsAndANewOneTakesTheOldestUnfinished) {
+// Only the maker's devices get slots, and only for an opening part. A crowd of
+// devices whose parts arrive interleaved all complete, however many there are;
+// only past the table's limit does a new opening take the place of the reply
+// in assembly that opened first (strangers that never go on).
+TEST(ReplyJoiner, EveryDeviceOfACrowdCompletesAndStrangersCannotKeepOneOut) {
   auto joiner = std::make_unique<XReplyJoiner>();
   Bytes foreign = Parts(DeviceReply(5), 2000)[0];
   foreign[10] = 0x00;
   EXPECT_EQ(Add(*joiner, foreign), PS_PART_DROPPED);
-  EXPECT_EQ(joiner->m_SlotIndex[0], PS_SLOT_FREE);
   EXPECT_EQ(Add(*joiner, Parts(DeviceReply(6), 300)[1]), PS_PART_DROPPED);
-  EXPECT_EQ(joiner->m_SlotIndex[0], PS_SLOT_FREE) << "a part that opens nothing takes no slot";
+  EXPECT_EQ(joiner->Assembling(), 0) << "a part that opens nothing takes no slot";
 
-  for (int i = 0; i < PS_SLOT_COUNT; i++) {
-    Bytes first = Parts(DeviceReply(static_cast<BYTE>(i)), 300)[0];
-    EXPECT_EQ(Add(*joiner, first), PS_PART_STORED);
+  // 1000 devices, each reply in three parts: every first part, then every
+  // second, then every third.
+  constexpr int kCrowd = 1000;
+  auto crowdReply = [](int i) {
+    Bytes reply = DeviceReply(static_cast<BYTE>(i));
+    reply[10] = static_cast<BYTE>(i >> 8);
+    return reply;
+  };
+  std::vector<std::vector<Bytes>> parts;
+  for (int i = 0; i < kCrowd; i++) parts.push_back(Parts(crowdReply(i), 300));
+  ASSERT_GE(parts[0].size(), 3u);
+  int complete = 0;
+  for (std::size_t k = 0; k < parts[0].size(); k++) {
+    for (int i = 0; i < kCrowd; i++) {
+      Bytes joined;
+      const int result = Add(*joiner, parts[static_cast<std::size_t>(i)][k], &joined);
+      if (k + 1 < parts[0].size()) {
+        EXPECT_EQ(result, PS_PART_STORED) << "device " << i << " part " << k;
+      } else if (result == PS_PART_COMPLETE) {
+        EXPECT_EQ(joined, Expected(crowdReply(i))) << "device " << i;
+        complete++;
+      }
+    }
   }
-  const Bytes real = DeviceReply(200);
-  const std::vector<Bytes> parts = Parts(real, 300);
-  Bytes joined;
-  for (const Bytes& part : parts) Add(*joiner, part, &joined);
-  EXPECT_EQ(joined, Expected(real)) << "the reply of a device that came after 64 others";
-  EXPECT_EQ(joiner->FindSlot(Parts(DeviceReply(0), 300)[0].data() + 10), -1) << "the first opened lost its slot";
-  EXPECT_GE(joiner->FindSlot(Parts(DeviceReply(1), 300)[0].data() + 10), 0);
+  EXPECT_EQ(complete, kCrowd);
+  EXPECT_EQ(joiner->Assembling(), 0);
+  const int grown = joiner->SlotCount();
+  EXPECT_GE(grown, kCrowd);
+  EXPECT_LE(grown, PS_SLOT_LIMIT);
+  // The slots given back serve the next round: the table does not grow again.
+  for (std::size_t k = 0; k < parts[0].size(); k++)
+    for (int i = 0; i < kCrowd; i++) Add(*joiner, parts[static_cast<std::size_t>(i)][k]);
+  EXPECT_EQ(joiner->SlotCount(), grown);
 
-  // Its slot holds no reply now: the next newcomer takes it before any reply
-  // in assembly.
-  const int slot = joiner->FindSlot(parts[0].data() + 10);
-  EXPECT_EQ(Add(*joiner, Parts(DeviceReply(201), 300)[0]), PS_PART_STORED);
-  EXPECT_EQ(joiner->FindSlot(Parts(DeviceReply(201), 300)[0].data() + 10), slot);
-  EXPECT_GE(joiner->FindSlot(Parts(DeviceReply(1), 300)[0].data() + 10), 0);
+  // Strangers open replies and never go on, as many as the table can hold.
+  auto strangerReply = [&](int i) {
+    Bytes reply = crowdReply(i);
+    reply[9] = 0xF0;
+    return reply;
+  };
+  for (int i = 0; i < PS_SLOT_LIMIT; i++) EXPECT_EQ(Add(*joiner, Parts(strangerReply(i), 300)[0]), PS_PART_STORED);
+  EXPECT_EQ(joiner->SlotCount(), PS_SLOT_LIMIT) << "the table grows no further";
+  const Bytes real = DeviceReply(200);
+  Bytes joined;
+  for (const Bytes& part : Parts(real, 300)) Add(*joiner, part, &joined);
+  EXPECT_EQ(joined, Expected(real)) << "the reply of a device that came after the strangers";
+  EXPECT_EQ(joiner->FindSlot(strangerReply(0).data() + 6), -1) << "the first stranger lost its slot";
+  EXPECT_GE(joiner->FindSlot(strangerReply(1).data() + 6), 0);
 }
 
 // The search thread's reply handling, without starting the thread.

@@ -1,7 +1,8 @@
 // The discovery threads against the emulator: a full search over devices with
 // multi-part and single replies (one lost part, an empty datagram, a device
-// outside the maker's prefix), and finding a device again after it restarted at
-// a new static address or with one from DHCP.
+// outside the maker's prefix), a crowd of a thousand answering each broadcast at
+// once, and finding a device again after it restarted at a new static address or
+// with one from DHCP.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -163,6 +164,40 @@ TEST_F(Search, FindsEveryDeviceOnceFromMultiPartAndSingleReplies) {
   }
   EXPECT_GE(requests[1].when - requests[0].when, 700ms);
   EXPECT_GE(requests[2].when - requests[1].when, 4 * 700ms) << "cycles 2 to 4 send no broadcast";
+}
+
+// A thousand devices answer each broadcast in one burst, half with multi-part
+// replies: the search lists every one, and the re-location finds the one whose
+// reply comes last in the burst.
+TEST_F(Search, ACrowdAnsweringAtOnceIsListedWhole) {
+  constexpr int kCrowd = 1000;
+  std::vector<vek::emu::DeviceConfig> devices;
+  for (int i = 0; i < kCrowd; i++) {
+    vek::emu::DeviceConfig d = i % 2 == 0 ? vek::test::BlockDevice(0, "") : vek::test::CableDevice(0, "");
+    d.mac[4] = static_cast<std::uint8_t>(i >> 8);
+    d.mac[5] = static_cast<std::uint8_t>(i);
+    d.name = "Crowd " + std::to_string(i);
+    d.partSize = 400;
+    devices.push_back(d);
+  }
+  Start(devices);
+
+  RunSearch(RUNTIME_CLASS(CUDPSearchPSThread), PS_SEARCH_BUDGET);
+  EXPECT_EQ(g_PrintServerList.GetCount(), kCrowd);
+  std::vector<int> missing;
+  for (int i = 0; i < kCrowd; i++) {
+    CPrintServer* ps = Found(static_cast<std::size_t>(i));
+    if (ps == nullptr || std::string(ps->GetName()) != "Crowd " + std::to_string(i)) missing.push_back(i);
+  }
+  EXPECT_TRUE(missing.empty()) << "not listed: " << ::testing::PrintToString(missing);
+  EXPECT_TRUE(m_status.texts.count("Found Crowd " + std::to_string(kCrowd - 1))) << "control 1032 showed the last";
+
+  const std::size_t last = kCrowd - 1;
+  std::memcpy(WizardSettings::m_ServerNodeID, Device(last).Config().mac.data(), 6);
+  std::memset(WizardSettings::m_ServerIPAddress, 0, 4);
+  RunSearch(RUNTIME_CLASS(CUDPSearchPSThread1), PS_LOCATE_BUDGET);
+  EXPECT_EQ(WizardSettings::m_ServerFound, 1);
+  EXPECT_EQ(ServerAddress(), Device(last).ListenAddress());
 }
 
 TEST_F(Search, FindsADeviceAgainAfterItsRestart) {

@@ -19,9 +19,10 @@
 
 namespace vek::test {
 
-// Places device i at 127.A.B.(i + 1) of a fresh subnet, with the broadcast socket
-// at 127.A.B.255, and starts the emulator with the rest of options as given
-// (spool folder, router, LANAs). *subnet is the first subnet tried (one made
+// Places device i at 127.A.B.(i + 1) of a fresh subnet (past the 254th, on the
+// next /24s: LoopbackSubnet::DeviceHost), with the broadcast socket at
+// 127.A.B.255, and starts the emulator with the rest of options as given (spool
+// folder, router, LANAs). *subnet is the first subnet tried (one made
 // without arguments is a random one); an address taken by someone else makes it
 // try another. *subnet receives the subnet used. poolHosts are the host numbers
 // of the subnet that devices restarting with DHCP on are given. *message says
@@ -33,7 +34,7 @@ inline bool StartEmulatorOnFreshSubnet(vek::emu::Emulator& emulator, vek::emu::E
   for (int attempt = 0; attempt < 10; attempt++) {
     const LoopbackSubnet candidate = attempt == 0 ? *subnet : LoopbackSubnet();
     for (std::size_t i = 0; i < options.devices.size(); i++)
-      options.devices[i].address = candidate.Host(static_cast<int>(i) + 1);
+      options.devices[i].address = candidate.DeviceHost(i);
     options.broadcast = candidate.Broadcast();
     options.dhcpPool.clear();
     for (int host : poolHosts) options.dhcpPool.push_back(candidate.Host(host));

@@ -39,6 +39,13 @@ std::uint32_t LoopbackSubnet::Host(int host) const {
          (static_cast<std::uint32_t>(host) & 0xFF);
 }
 
+std::uint32_t LoopbackSubnet::DeviceHost(std::size_t index) const {
+  constexpr std::size_t kHostsPerBlock = 254;
+  const auto block = static_cast<std::uint32_t>(m_b + index / kHostsPerBlock) & 0xFF;
+  const auto host = static_cast<std::uint32_t>(index % kHostsPerBlock + 1);
+  return 0x7F000000u | (static_cast<std::uint32_t>(m_a) << 16) | (block << 8) | host;
+}
+
 std::string LoopbackSubnet::Dotted(int host) const {
   return "127." + std::to_string(m_a) + "." + std::to_string(m_b) + "." + std::to_string(host & 0xFF);
 }

@@ -4,6 +4,7 @@
 // in-process emulator takes them for all its devices.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,11 @@ class LoopbackSubnet {
   std::uint32_t BroadcastHost() const { return Host(255); }
   std::string Broadcast() const { return Dotted(255); }
   bool Contains(std::uint32_t hostOrder) const { return (hostOrder & 0xFFFFFF00u) == Host(0); }
+  // The address of the index-th device (from 0): Host(index + 1) for the first
+  // 254, then hosts 1 to 254 of 127.A.(B+1), 127.A.(B+2) and on, so a crowd
+  // larger than one /24 never takes a broadcast or network address. The
+  // broadcasts still go to Broadcast() only.
+  std::uint32_t DeviceHost(std::size_t index) const;
 
  private:
   int m_a;

@@ -26,7 +26,8 @@ struct RoadPlan {
   // The TCP/IP page: a static address, when given.
   std::string address, subnetMask, gateway;
   std::string ssid;        // the wireless network's new name, when given
-  std::string addPrinter;  // Add New Printer adds a printer of this name; empty: choose...
+  std::string addPrinter;  // Add New Printer adds a printer of this name, and Next takes the
+                           // printer the wizard chose then; empty: choose...
   std::string printer;     // ...this one of the list (empty: the first)
   bool makeDefault = true;
 };
@@ -262,18 +263,23 @@ class WizardRoad {
       SettleLong();
       chosen = "added '" + plan.addPrinter + "' with the Add Printer wizard";
     }
-    const std::string wanted = !plan.addPrinter.empty() ? plan.addPrinter : plan.printer;
     const std::vector<std::string> rows = Driver().Items(IDC_PRINTER_LIST);
     int row = rows.empty() ? -1 : 0;
-    for (std::size_t i = 0; i < rows.size(); i++)
-      if (!wanted.empty() && rows[i].substr(0, rows[i].find('|')) == wanted) row = static_cast<int>(i);
-    if (row < 0) {
+    if (!plan.addPrinter.empty()) {
+      // As a user would: Next with the printer the wizard chose after the adding.
+      row = Driver().Selection(IDC_PRINTER_LIST);
+    } else {
+      for (std::size_t i = 0; i < rows.size(); i++)
+        if (!plan.printer.empty() && rows[i].substr(0, rows[i].find('|')) == plan.printer) row = static_cast<int>(i);
+      if (row >= 0) Driver().Select(IDC_PRINTER_LIST, row);
+    }
+    if (row < 0 || row >= static_cast<int>(rows.size())) {
       *outcome = "no printer to choose";
       return false;
     }
-    Driver().Select(IDC_PRINTER_LIST, row);
     const std::string name = rows[static_cast<std::size_t>(row)].substr(0, rows[static_cast<std::size_t>(row)].find('|'));
     if (chosen.empty()) chosen = "chose '" + name + "'";
+    else chosen += ", which the wizard chose: '" + name + "'";
     if (!Next(outcome, chosen,
               "finding the print server, handing its port over"))
       return false;

@@ -1,11 +1,12 @@
 // The server list against the emulator, headless: the search dialog (it cannot
 // be closed, shows what it finds, stays for the discovery thread's whole run
 // and starts none without UDP), the rows of every printer port with their port and status texts, the
-// chosen row's port and record, the server that skips to the printer page, and
-// Refresh.
+// chosen row's port and record, the server that skips to the printer page,
+// Refresh, and a thousand servers listed whole.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,49 @@ TEST(ServerList, ManyServersIgnoringTheStatusRequestHoldNothingUp) {
   for (const vek::emu::LoggedRequest& request : lab.Emulator().Log().Snapshot())
     if (request.device == 2 && request.kind == "status") asked++;
   EXPECT_EQ(asked, 1u) << "one request a server";
+}
+
+// A thousand servers, half with multi-part replies, answering each broadcast at
+// once: every one is listed with the status it reports, the list takes input,
+// and the last one listed can be chosen.
+TEST(ServerList, AThousandServersAreAllListedWithTheirStatus) {
+  constexpr int kCrowd = 1000;
+  std::vector<vek::emu::DeviceConfig> devices;
+  for (int i = 0; i < kCrowd; i++) {
+    vek::emu::DeviceConfig d = vek::test::WizardCableServer(0, "Crowd " + std::to_string(i));
+    if (i % 2 == 0) {
+      d.capabilities |= vek::emu::cap::kSecurity;  // listed from its multi-part reply
+      d.partSize = 200;
+    }
+    d.mac[4] = static_cast<std::uint8_t>(i >> 8);
+    d.mac[5] = static_cast<std::uint8_t>(i);
+    d.portStatus = i % 3 == 0 ? 1 : 0;  // Paper Out, Ok
+    devices.push_back(d);
+  }
+  WizardLab lab(devices);
+  ASSERT_TRUE(lab.Ok()) << lab.Error();
+
+  const std::vector<std::string> rows = lab.Search();
+  EXPECT_EQ(rows.size(), static_cast<std::size_t>(kCrowd));
+  std::map<std::string, std::string> statusOf;  // by MAC
+  for (const std::string& row : rows) {
+    const std::vector<std::string> cells = Split(row);
+    if (cells.size() == 6) statusOf[cells[2]] = cells[4];
+  }
+  std::vector<int> missing;
+  for (int i = 0; i < kCrowd; i++) {
+    auto it = statusOf.find(vek::emu::FormatMac(devices[static_cast<std::size_t>(i)].mac));
+    if (it == statusOf.end() || it->second != (i % 3 == 0 ? "Paper Out" : "Ok")) missing.push_back(i);
+  }
+  EXPECT_TRUE(missing.empty()) << "not listed, or without their status: " << ::testing::PrintToString(missing);
+
+  lab.Driver().Select(IDC_SERVER_LIST, kCrowd - 1);
+  EXPECT_EQ(lab.Driver().Selection(IDC_SERVER_LIST), kCrowd - 1);
+  lab.Driver().Next();
+  lab.SettleLong();
+  EXPECT_EQ(lab.Page(), 160u);
+  ASSERT_NE(WizardSettings::m_pSelectedPS, nullptr);
+  EXPECT_EQ(Split(rows.back())[2], std::string(WizardSettings::m_pSelectedPS->GetNodeIDText()));
 }
 
 // A stranger floods the search with parts that open replies and never go on,

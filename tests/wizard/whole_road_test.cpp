@@ -1,8 +1,10 @@
 // The wizard's whole road against the emulator, headless, as a user goes it: the
 // search, the choice, the login, the settings changed and saved (the device
-// restarting at its new address), a printer added with the Add Printer wizard or
-// chosen, the port handed over through the monitor, the printer bound and made
-// the default; then a file printed to that printer reaches the print server whole.
+// restarting at its new address), a printer added with the Add Printer wizard
+// beside the machine's own (the wizard chooses the one added) or chosen, the port
+// handed over through the monitor, the printer bound and made the default, the
+// machine's other printer left on its port; then a file printed to that printer
+// reaches the print server whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,12 +28,14 @@ namespace {
 
 class WholeRoad : public testing::Test {
  protected:
+  static constexpr const char* kFirstPrinter = "Office Copier";
+
   void SetUp() override {
     std::string error;
     ASSERT_EQ(ERROR_SUCCESS, spooler::SetUpMachine({DRIVER_PATH}, &error)) << error;
     ASSERT_EQ(ERROR_SUCCESS, spooler::PlaceAddPrinterProgram(ADD_PRINTER_PATH));
     // The first printer of the machine, which the spooler makes the default one.
-    ASSERT_TRUE(AddLocalPrinter("Office Copier"));
+    ASSERT_TRUE(AddLocalPrinter(kFirstPrinter));
   }
   void TearDown() override { spooler::Shutdown(); }
 
@@ -56,6 +60,22 @@ class WholeRoad : public testing::Test {
            std::to_string(address[3]);
   }
 
+  // The port a printer of the spooler is on.
+  static std::string PrinterPort(const std::string& printer) {
+    HANDLE handle = nullptr;
+    if (!OpenPrinterA(printer.c_str(), &handle, nullptr)) return "";
+    DWORD needed = 0;
+    GetPrinterA(handle, 2, nullptr, 0, &needed);
+    std::vector<BYTE> block(needed);
+    std::string port;
+    if (needed > 0 && GetPrinterA(handle, 2, block.data(), needed, &needed)) {
+      const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(block.data());
+      port = info->pPortName ? info->pPortName : "";
+    }
+    ClosePrinter(handle);
+    return port;
+  }
+
   static std::string DefaultPrinter() {
     char device[256] = {};
     GetProfileStringA("windows", "device", "", device, sizeof device);
@@ -64,11 +84,16 @@ class WholeRoad : public testing::Test {
   }
 
   // After the wizard: the port points at the server's address, the printer is
-  // on it and the default one, and a file printed to it arrives whole.
+  // on it and the default one, the machine's first printer keeps its port
+  // unless it was the one chosen, and a file printed to it arrives whole.
   void ExpectPrinterOnServer(WizardLab& lab, const std::string& printer, const std::string& address) {
     const std::string port = WizardSettings::m_PortName;
     ASSERT_FALSE(port.empty()) << m_steps;
     EXPECT_EQ(PortAddress(port), address) << m_steps;
+    EXPECT_EQ(PrinterPort(printer), port) << m_steps;
+    if (printer != kFirstPrinter) {
+      EXPECT_EQ(PrinterPort(kFirstPrinter), "LPT1:") << m_steps;
+    }
     EXPECT_EQ(DefaultPrinter(), printer) << m_steps;
     const std::string data = Pattern(200000, 7);
     ASSERT_TRUE(PrintThroughSpooler(printer, data)) << m_steps;

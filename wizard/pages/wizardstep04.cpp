@@ -130,11 +130,14 @@ int WizardStep04::FillPrinterList() {
     g_PrinterNames.emplace_back(name);
   }
   m_PrinterList.Invalidate();
-  if (m_PrinterRow >= 0) {
-    m_PrinterList.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    m_PrinterList.SetFocus();
-  }
+  if (m_PrinterRow >= 0) SelectPrinterRow(0);
   return 1;
+}
+
+void WizardStep04::SelectPrinterRow(int row) {
+  m_PrinterList.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  m_PrinterList.EnsureVisible(row, FALSE);
+  m_PrinterList.SetFocus();
 }
 
 LRESULT WizardStep04::OnWizardNext() {

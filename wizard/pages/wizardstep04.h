@@ -46,6 +46,8 @@ class WizardStep04 : public WizardPage {
  private:
   void ResetPrinterList();
   int FillPrinterList();
+  // Selects and focuses a row of the printer list, scrolled into view.
+  void SelectPrinterRow(int row);
   // What FillPrinterList found wrong with the spooler: its message, the controls.
   int SpoolerFailed(UINT message, BOOL addEnabled);
   // The registry behind the spooler cannot be read: the message names the
