@@ -75,7 +75,11 @@ DWORD SetFlag(int fd, Flag flag, bool on) {
 }
 
 DWORD SetBufferSize(int fd, Buffer which, int bytes) {
-  return SetIntOption(fd, SOL_SOCKET, which == Buffer::Receive ? SO_RCVBUF : SO_SNDBUF, bytes);
+  // Winsock gives a program the buffer it asks for; Linux caps it at the system's
+  // maximum unless the process may go past it, so that is tried first.
+  const bool receive = which == Buffer::Receive;
+  if (SetIntOption(fd, SOL_SOCKET, receive ? SO_RCVBUFFORCE : SO_SNDBUFFORCE, bytes) == 0) return 0;
+  return SetIntOption(fd, SOL_SOCKET, receive ? SO_RCVBUF : SO_SNDBUF, bytes);
 }
 
 DWORD GetBufferSize(int fd, Buffer which, int* bytes) {
