@@ -300,7 +300,7 @@ void TerminalFrontEnd::DeliverPending() {
     std::vector<InputAction> actions = TranslateKey(key, m_layout, GetFocus(), m_dropDown ? &*m_dropDown : nullptr);
     Perform(actions);
     // A key that may move the focus is handled by the windows before the next one.
-    if (!KeepsFocus(actions)) break;
+    if (!KeepsFocus(actions, m_layout)) break;
   }
 }
 
