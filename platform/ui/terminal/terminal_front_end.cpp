@@ -16,6 +16,7 @@
 #include "kernel/version.h"
 #include "framework/cursor.h"
 #include "framework/resources.h"
+#include "ui/terminal/box_placement.h"
 #include "ui/terminal/input_actions.h"
 #include "ui/terminal/terminal_restore.h"
 #include "ui/terminal/window_snapshot.h"
@@ -229,8 +230,9 @@ bool TerminalFrontEnd::TryLock(std::unique_lock<std::recursive_timed_mutex>& loc
 void TerminalFrontEnd::Paint() {
   Overlays overlays;
   overlays.dropDown = m_dropDown ? &*m_dropDown : nullptr;
+  const FramesUnder frames = FramesUnderBoxes(m_layout);
   for (MessageBoxView* box : m_boxes) {
-    box->Place(m_layout.Columns(), m_layout.Rows());
+    box->Place(m_layout.Columns(), m_layout.Rows(), frames);
     overlays.boxes.push_back(box);
   }
   m_shownBusy = ShowsWaitCursor();
