@@ -340,6 +340,11 @@ void CPortDLG::ShowError(UINT stringId, LPCWSTR name, LPCWSTR reason) {
   MessageBox(text.GetString(), m_Title.GetString(), MB_ICONERROR);
 }
 
+void CPortDLG::ShowNameError(UINT stringId, LPCWSTR name) {
+  ShowError(stringId, name);
+  GotoDlgCtrl(GetDlgItem(IDC_PORT_NAME));
+}
+
 void CPortDLG::OnOK() {
   // Everything is checked before anything changes: the address control, the name,
   // the row, and the port itself under the lock of the port list.
@@ -348,7 +353,7 @@ void CPortDLG::OnOK() {
   GetDlgItemText(IDC_PORT_NAME, name);
   if (!m_bConfigure) {
     if (!IsUsablePortName(name.GetString())) {
-      ShowError(IDS_INVALID_PORT_NAME);
+      ShowNameError(IDS_INVALID_PORT_NAME);
       return;
     }
     // A port of another monitor counts too: the spooler knows a port by its name alone.
@@ -358,7 +363,7 @@ void CPortDLG::OnOK() {
       return;
     }
     if (taken) {
-      ShowError(IDS_PORT_EXISTS, name.GetString());
+      ShowNameError(IDS_PORT_EXISTS, name.GetString());
       return;
     }
   }
@@ -390,7 +395,7 @@ void CPortDLG::OnOK() {
   } else {
     if (FindPortByNameNoCase(name.GetString())) {
       LeaveCriticalSection(&g_PortLock);
-      ShowError(IDS_PORT_EXISTS, name.GetString());
+      ShowNameError(IDS_PORT_EXISTS, name.GetString());
       return;
     }
     port = new CPrintPort;

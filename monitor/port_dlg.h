@@ -86,6 +86,9 @@ class CPortDLG : public CDialog {
   // A monitor string, in a box with the dialog's title, with the port name and
   // then the reason put in for its %s marks.
   void ShowError(UINT stringId, LPCWSTR name = nullptr, LPCWSTR reason = nullptr);
+  // The same for the port name typed; the name then has the focus, selected to
+  // be typed over.
+  void ShowNameError(UINT stringId, LPCWSTR name = nullptr);
   // The time-out edit's value, clamped (compared as unsigned) to 30..120.
   int TimeoutSeconds();
   // The controls after a search that listed nothing: no port to name or add; the

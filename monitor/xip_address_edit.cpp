@@ -16,6 +16,7 @@ namespace {
 
 constexpr UINT kSimpleBeep = 0xFFFFFFFF;
 constexpr int kFieldDigits = 3;
+constexpr int kLargestValue = 255;
 
 bool IsDigit(UINT c) { return c >= '0' && c <= '9'; }
 
@@ -50,21 +51,48 @@ void XIPAddressEdit::OnChar(UINT c, UINT, UINT) {
     if (control) control->MoveFocusByKey(static_cast<UINT>(VK_BACK), this);
     return;
   }
+  if (IsDigit(c) && control && IsFullAtCaret()) {
+    // A full field passes the digit on to the next field; after the last there
+    // is no field to take it.
+    if (XIPAddressEdit* next = control->GetField(GetDlgCtrlID() + 1)) {
+      control->MoveFocusByKey('.', this);
+      next->SendMessage(WM_CHAR, c, 1);
+    } else {
+      MessageBeep(kSimpleBeep);
+    }
+    return;
+  }
+  int value = 0;
+  const bool wasOutOfRange = control && !control->GetFieldValue(this, &value) && value != -1;
   m_bDigitTyped = TRUE;
   Default();
   CStringW text;
   GetWindowText(text);
-  int value = 0;
   if (control && !control->GetFieldValue(this, &value) && value != -1) {
     // Out of range (or, pasted, not a number): selected for replacement, and
-    // the user told the range at once.
+    // the user told the range once, as the value leaves it.
     m_bDigitTyped = FALSE;
     SetSel(0, -1);
     MessageBeep(kSimpleBeep);
-    control->ShowRangeMessage();
+    if (!wasOutOfRange) control->ShowRangeMessage();
     return;
   }
   if (text.GetLength() == kFieldDigits && control) control->MoveFocusByKey('.', this);
+}
+
+BOOL XIPAddressEdit::IsFullAtCaret() {
+  int start = 0, end = 0;
+  GetSel(start, end);
+  CStringW text;
+  GetWindowText(text);
+  if (start != end || end != text.GetLength() || text.IsEmpty()) return FALSE;
+  if (text.GetLength() >= kFieldDigits) return TRUE;
+  int value = 0;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (!IsDigit(text[i])) return FALSE;
+    value = value * 10 + (text[i] - u'0');
+  }
+  return value * 10 > kLargestValue;
 }
 
 void XIPAddressEdit::OnKeyDown(UINT key, UINT, UINT) {

@@ -32,6 +32,17 @@ int WizardPage::ShowError(UINT stringId) {
   return MessageBox(LoadText(stringId).GetString(), "Error", MB_ICONSTOP);
 }
 
+int WizardPage::ShowFieldError(UINT stringId, int fieldId) {
+  const int answer = ShowError(stringId);
+  FocusField(fieldId);
+  return answer;
+}
+
+void WizardPage::FocusField(int fieldId) {
+  CWnd* field = GetDlgItem(fieldId);
+  if (field && field->IsWindowVisible() && field->IsWindowEnabled()) GotoDlgCtrl(field);
+}
+
 void WizardPage::FillCombo(int comboId, std::initializer_list<UINT> stringIds) {
   if (auto* combo = static_cast<CComboBox*>(GetDlgItem(comboId))) combo->ResetContent();
   AddComboStrings(comboId, stringIds);

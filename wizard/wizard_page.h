@@ -21,6 +21,12 @@ class WizardPage : public CPropertyPage {
 
   // A message box owned by the page: a string of the table, "Error", the stop icon.
   int ShowError(UINT stringId);
+  // The same for what is wrong with a field; the focus then goes back to the
+  // field with its text selected, so that what the user types next replaces it.
+  int ShowFieldError(UINT stringId, int fieldId);
+  // The focus to a field of the page (when it shows and takes input), its text
+  // selected.
+  void FocusField(int fieldId);
   // Empties a report list and gives it two columns with these headings (string
   // ids), the first taking firstShare / shares of the list's width.
   static void ResetTwoColumns(CListCtrl& list, UINT first, UINT second, int firstShare, int shares);

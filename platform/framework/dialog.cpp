@@ -407,7 +407,11 @@ void CDialog::EndDialog(int result) {
 void CDialog::NextDlgCtrl() const { MoveFocus(m_hWnd, false); }
 void CDialog::PrevDlgCtrl() const { MoveFocus(m_hWnd, true); }
 void CDialog::GotoDlgCtrl(CWnd* control) {
-  if (control) FocusControl(control->m_hWnd);
+  if (control == nullptr) return;
+  FocusControl(control->m_hWnd);
+  // An address comes selected whole too, so that what is typed replaces it
+  // (tabbing in, it starts at its first field).
+  if (IsClass(control->m_hWnd, WC_IPADDRESS)) SendMessageA(control->m_hWnd, EM_SETSEL, 0, -1);
 }
 
 BOOL CDialog::CheckRadioButton(int first, int last, int checked) {

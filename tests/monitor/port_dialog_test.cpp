@@ -398,6 +398,12 @@ TEST_F(PortDialog, IpxProposesANameNoPortHasAndRefusesTakenOrBadNames) {
     EXPECT_FALSE(dialog.Ended()) << r.name;
     EXPECT_EQ(r.message, dialog.LastMessage()) << r.name;
     EXPECT_EQ("Add Port", d.MessageBoxes().back().caption);
+    // The name to be typed over: focused, all of it selected.
+    EXPECT_EQ(d.Control(IDC_PORT_NAME), dialog.Focus()) << r.name;
+    DWORD start = 9, end = 9;
+    SendMessageA(d.Control(IDC_PORT_NAME), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(0u, start) << r.name;
+    EXPECT_EQ(r.name.size(), end) << r.name;
   }
   EXPECT_EQ(ports, static_cast<std::size_t>(g_PortList.GetCount())) << "nothing added";
 

@@ -11,6 +11,7 @@
 #include "framework/user_input.h"
 #include "framework/window_api.h"
 #include "ui/headless_driver.h"
+#include "ui/terminal/box_placement.h"
 #include "ui/terminal/control_geometry.h"
 #include "ui/terminal/control_needs.h"
 #include "ui/terminal/message_box_view.h"
@@ -139,6 +140,34 @@ std::vector<std::string> ListProblems(const CellGrid& grid, const PlacedWindow& 
   return problems;
 }
 
+// Message boxes of the sizes the programs show, laid over each screen: a line, a
+// few lines, a paragraph under the icon's word.
+const framework::MessageBoxRecord kSampleBoxes[] = {
+    {nullptr, "The subnet mask you entered is not valid.", "Error", MB_OK | MB_ICONSTOP, 0},
+    {nullptr,
+     "The print server does not answer at its IP address. Check the network connection and the IP address, then "
+     "try again.",
+     "Error", MB_OK | MB_ICONSTOP, 0},
+    {nullptr,
+     "No print server answered the search on TCP/IP. Check that the print server is switched on and connected to "
+     "this network, then press Refresh; a print server on another network answers when its IP address is typed "
+     "in IP Address.",
+     "Add Port", MB_OK | MB_ICONINFORMATION, 0},
+};
+
+bool OnEdgeOf(const CellRect& rect, int x, int y) { return rect.Contains(x, y) && !rect.Inset(1).Contains(x, y); }
+
+// The first list whose frame, as it shows, has a cell under the edge of the box.
+const PlacedWindow* ListFrameUnder(const std::vector<const PlacedWindow*>& controls, const CellRect& box) {
+  for (const PlacedWindow* placed : controls) {
+    if (placed->node->kind != ControlKind::ListView || !ListViewGeometry(*placed->node, placed->rect).framed) continue;
+    for (int y = box.y; y < box.Bottom(); ++y)
+      for (int x = box.x; x < box.Right(); ++x)
+        if (OnEdgeOf(box, x, y) && OnEdgeOf(placed->rect, x, y) && placed->clip.Contains(x, y)) return placed;
+  }
+  return nullptr;
+}
+
 class ScreenReader {
  public:
   ScreenReader(std::string what, int columns, int rows) : m_what(std::move(what)), m_columns(columns), m_rows(rows) {}
@@ -192,6 +221,17 @@ class ScreenReader {
         for (const PlacedWindow* other : controls)
           if (other != label && !FrameOf(*other->node) && other->clip.Contains(x + 1, y) && screen.grid.At(x + 1, y).ch != U' ')
             Problem(Describe(*label->node) + " touches " + Describe(*other->node), screen);
+      }
+    }
+    // A message box over the screen keeps its frame off the frames of the lists.
+    for (const framework::MessageBoxRecord& record : kSampleBoxes) {
+      MessageBoxView box(record, false);
+      box.Place(layout.Columns(), layout.Rows(), FramesUnderBoxes(layout));
+      if (const PlacedWindow* list = ListFrameUnder(controls, box.Rect())) {
+        Screen boxed = PaintScreen(layout, Glyphs::Unicode(), 0, Overlays{nullptr, {&box}}, ScreenStyle{});
+        Problem("the message box \"" + record.text.substr(0, 30) + "...\" lies on the frame of " +
+                    Describe(*list->node),
+                boxed);
       }
     }
     for (const PlacedWindow* frameControl : controls) {
@@ -305,13 +345,12 @@ CellBox ControlCells(HWND window, int id, ScreenSize size) {
 
 std::vector<std::string> MessageBoxProblems(const framework::MessageBoxRecord& box, bool japanese) {
   std::vector<std::string> problems;
-  const unsigned icon = box.type & 0xF0;
-  const int iconRows = icon >= MB_ICONHAND && icon <= MB_ICONASTERISK ? 1 : 0;
   for (const ScreenSize size : kCommonScreenSizes) {
     const int rows = size.rows - 1;
     const std::string where = "the message box \"" + box.text.substr(0, 40) + "\" at " + std::to_string(size.columns) +
                               " x " + std::to_string(size.rows) + ": ";
     MessageBoxView view(box, japanese);
+    const int iconRows = view.ShowsIconWord() ? 1 : 0;
     std::vector<std::string> lines;
     CellGrid grid;
     for (int page = 0; page < 100; ++page) {

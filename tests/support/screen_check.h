@@ -2,7 +2,8 @@
 // terminal sizes people have, checked as they read it: every control's whole text
 // on the screen (joined across its wrapped lines; on a page that scrolls, once
 // scrolling brings it into view), no two controls on the same cells, nothing
-// written over a frame, the window inside the screen. The windows are those of a
+// written over a frame, the window inside the screen, and a message box over it
+// off the frames of its lists. The windows are those of a
 // user-interface thread driven headless, laid out and painted as the terminal
 // front end lays out and paints them. With VEK_SHOW_SCREENS set, each screen read
 // is printed.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/wizard_sheet_run.h"
+#include "ui/input.h"
 #include "wizard/wizard_settings.h"
 
 namespace {
@@ -239,7 +240,9 @@ TEST(WirelessPSKPage, AKeyNeedsEightCharacters) {
   EXPECT_EQ(boxes[0].caption, "Error");
   EXPECT_EQ(boxes[0].type & MB_ICONSTOP, static_cast<UINT>(MB_ICONSTOP));
   EXPECT_EQ(run.Page(), 188u);
-  EXPECT_EQ(run.driver.Text(1079), "1234567");  // kept for correction
+  EXPECT_EQ(run.driver.Text(1079), "1234567");  // kept for correction, selected to be typed over
+  vek::ui::SetCaret(run.driver.Control(1079), 7);  // or added to, after the End key
+  run.driver.Settle();
   run.driver.Type(1079, "8");
   run.driver.Next();
   EXPECT_EQ(run.Page(), 138u);

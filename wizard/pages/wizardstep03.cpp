@@ -80,7 +80,7 @@ LRESULT WizardStep03::OnWizardNext() {
   if (m_AddressMode == kDHCP) return IDD_WIZARD_SAVE;
   if (m_AddressMode != kStaticAddress) return kStay;
   if (IsValidSubnetMask(m_SubnetMask)) return IDD_WIZARD_SAVE;
-  ShowError(IDS_ERR_SUBNET_MASK);
+  ShowFieldError(IDS_ERR_SUBNET_MASK, IDC_SUBNET_MASK);
   return kStay;
 }
 

@@ -230,7 +230,7 @@ void WizardStepWLSecurity::CheckTypedKey(const KeyEdit& edit) {
     text.Empty();
     writeBack(0);
     m_Refusing = true;
-    ShowError(message);
+    ShowFieldError(message, edit.editId);
     m_Refusing = false;
   };
 
@@ -273,7 +273,10 @@ BOOL WizardStepWLSecurity::StoreSettings(bool withMessages) {
       m_PSKText.Empty();
       m_WPAPSK.Empty();
       UpdateData(FALSE);
-      if (withMessages) return FALSE;
+      if (withMessages) {
+        FocusField(IDC_PSK);
+        return FALSE;
+      }
     } else {
       m_WPAPSK = m_PSKText;
     }
@@ -302,7 +305,10 @@ BOOL WizardStepWLSecurity::StoreSettings(bool withMessages) {
       key.Empty();
       (is64 ? m_WEPKey64 : m_WEPKey128).Empty();
       UpdateData(FALSE);
-      if (withMessages) return FALSE;
+      if (withMessages) {
+        FocusField(is64 ? IDC_WEP_KEY64 : IDC_WEP_KEY128);
+        return FALSE;
+      }
     } else {
       StoreWEPKey(m_ServerNodeID, m_WEPMode, m_WEPKeyFormat, key);
     }

@@ -144,7 +144,7 @@ void WizardStepWLWEPSet::FilterKey(int editId, CStringA& key, int limit) {
     UpdateData(FALSE);
     PutCaret(editId, key.GetLength());
     m_Refusing = true;
-    ShowError(FormatMessage(editId));
+    ShowFieldError(FormatMessage(editId), editId);
     m_Refusing = false;
     return;
   }

@@ -44,7 +44,7 @@ LRESULT WizardStepWLWPAPSKSet::OnWizardBack() {
 LRESULT WizardStepWLWPAPSKSet::OnWizardNext() {
   UpdateData(TRUE);
   if (m_PSKText.GetLength() >= 1 && m_PSKText.GetLength() < WizardSettings::kShortestPSK) {
-    ShowError(IDS_ERR_PSK_LENGTH);
+    ShowFieldError(IDS_ERR_PSK_LENGTH, IDC_WPAPSK);
     return IDD_WIZARD_WL_WPAPSK;
   }
   WizardSettings::m_WPAPSK = m_PSKText;

@@ -18,8 +18,10 @@ void TellIpFieldRange(HWND control, int typed) {
                          "\xE3\x82\x92\xE6\x8C\x87\xE5\xAE\x9A\xE3\x81\x97\xE3\x81\xA6\xE3\x81\x8F\xE3\x81\xA0\xE3\x81\x95"
                          "\xE3\x81\x84\xE3\x80\x82"
                : value + " is not a valid entry. Please specify a value between 0 and 255 for this field.";
+  // A value put right for the user is a warning, and the caption says so.
+  const char* caption = japanese ? "\xE8\xAD\xA6\xE5\x91\x8A" : "Warning";  // 警告
   HWND owner = GetParent(control);
-  MessageBoxA(owner ? owner : control, text.c_str(), "Error", MB_ICONEXCLAMATION);
+  MessageBoxA(owner ? owner : control, text.c_str(), caption, MB_ICONEXCLAMATION);
 }
 
 }  // namespace vek::framework

@@ -288,9 +288,19 @@ std::vector<InputAction> TranslateKey(const TermKey& key, const ScreenLayout& la
   }
 }
 
-bool KeepsFocus(const std::vector<InputAction>& actions) {
-  return std::all_of(actions.begin(), actions.end(), [](const InputAction& action) {
-    return action.kind == Kind::Character || action.kind == Kind::MoveDropDown || action.kind == Kind::Redraw;
+bool KeepsFocus(const std::vector<InputAction>& actions, const ScreenLayout& layout) {
+  // A field of a control made of several (a window of its own class) may hand the
+  // focus to the next field with the character it takes.
+  auto inOwnClassControl = [&layout](HWND field) {
+    for (const PlacedWindow& placed : layout.Windows())
+      if (placed.node->kind == ControlKind::Other)
+        for (const WindowNode& child : placed.node->children)
+          if (child.hwnd == field) return true;
+    return false;
+  };
+  return std::all_of(actions.begin(), actions.end(), [&](const InputAction& action) {
+    if (action.kind == Kind::Character) return !inOwnClassControl(action.target);
+    return action.kind == Kind::MoveDropDown || action.kind == Kind::Redraw;
   });
 }
 

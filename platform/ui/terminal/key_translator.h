@@ -48,6 +48,6 @@ std::vector<InputAction> TranslateKey(const TermKey& key, const ScreenLayout& la
 
 // Whether more keys may be translated after these actions before the windows have
 // handled them (they cannot move the focus).
-bool KeepsFocus(const std::vector<InputAction>& actions);
+bool KeepsFocus(const std::vector<InputAction>& actions, const ScreenLayout& layout);
 
 }  // namespace vek::ui::terminal

@@ -1,6 +1,7 @@
 #include "ui/terminal/message_box_view.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ui/terminal/text_cells.h"
 
@@ -41,6 +42,18 @@ constexpr int kWheelLines = 3;
 
 int WrappedLines(std::u32string_view text, int width) { return static_cast<int>(WrapLines(text, width).size()); }
 
+// Whether a caption names a kind of box, in either language.
+bool IsIconWord(const std::u32string& caption) {
+  auto folded = [](std::u32string text) {
+    for (char32_t& c : text) c = FoldCase(c);
+    return text;
+  };
+  for (const Names* names : {&kEnglish, &kJapanese})
+    for (const char* word : {names->error, names->question, names->warning, names->information})
+      if (folded(caption) == folded(DecodeUtf8(word))) return true;
+  return false;
+}
+
 }  // namespace
 
 MessageBoxView::MessageBoxView(const framework::MessageBoxRecord& box, bool japanese)
@@ -75,6 +88,7 @@ MessageBoxView::MessageBoxView(const framework::MessageBoxRecord& box, bool japa
     case MB_ICONASTERISK: m_icon = DecodeUtf8(names.information); break;
     default: break;
   }
+  if (IsIconWord(m_caption)) m_icon.clear();
 }
 
 int MessageBoxView::EscapeAnswer() const {
@@ -133,7 +147,13 @@ int MessageBoxView::HandleKey(const TermKey& key) {
   }
 }
 
-void MessageBoxView::Place(int columns, int rows) {
+void MessageBoxView::Place(int columns, int rows, const FramesUnder& frames) {
+  // Placed again at every paint: the same screen keeps the place it had.
+  if (m_placedFor && m_placedFor->columns == columns && m_placedFor->rows == rows && m_placedFor->frames == frames) {
+    m_firstLine = std::clamp(m_firstLine, 0, static_cast<int>(m_lines.size()) - m_shownLines);
+    return;
+  }
+  m_placedFor = PlacedFor{columns, rows, frames};
   int buttonsWidth = -kButtonGap;
   for (const Button& button : m_buttons) buttonsWidth += ButtonWidth(button) + kButtonGap;
   // The text takes up to two thirds of the screen before it wraps, and the whole
@@ -149,22 +169,40 @@ void MessageBoxView::Place(int columns, int rows) {
   if (WrappedLines(m_text, inner) > maxLines) inner = std::max(inner, std::min(std::max(longest, narrowest), widest));
   // As narrow as keeps the same number of lines, so that they come out even and
   // the last is no lone word.
-  const int lines = WrappedLines(m_text, inner);
-  if (lines > 1) {
-    int low = narrowest, high = inner;
+  auto even = [&](int wide) {
+    const int lines = WrappedLines(m_text, wide);
+    if (lines <= 1) return wide;
+    int low = narrowest, high = wide;
     while (low < high) {
       int mid = (low + high) / 2;
       if (WrappedLines(m_text, mid) <= lines) high = mid;
       else low = mid + 1;
     }
-    inner = std::min(inner, std::max(low, narrowest));
+    return std::min(wide, std::max(low, narrowest));
+  };
+  auto height = [&](int wide) { return std::min(WrappedLines(m_text, wide), maxLines) + iconRows + 4; };
+  inner = even(inner);
+  // Where no place near the middle keeps the box off the frames under it, a wider
+  // box of fewer lines may find one.
+  std::optional<CellRect> place;
+  for (int wide = inner;;) {
+    place = PlaceBox(wide + 4, height(wide), columns, rows, frames);
+    if (place) {
+      inner = wide;
+      break;
+    }
+    const int lines = WrappedLines(m_text, wide);
+    int wider = wide + 1;
+    while (wider <= widest && WrappedLines(m_text, wider) >= lines) ++wider;
+    if (lines <= 1 || wider > widest) break;
+    const int evened = even(wider);
+    wide = evened > wide ? evened : wider;
   }
   m_lines = WrapLines(m_text, inner);
   m_shownLines = std::min(static_cast<int>(m_lines.size()), maxLines);
   m_firstLine = std::clamp(m_firstLine, 0, static_cast<int>(m_lines.size()) - m_shownLines);
-  int width = inner + 4;
-  int height = m_shownLines + iconRows + 4;
-  m_rect = CellRect{std::max((columns - width) / 2, 0), std::max((rows - height) / 2, 0), width, height};
+  const int width = inner + 4;
+  m_rect = place ? *place : CenteredBox(width, height(inner), columns, rows);
   m_buttonY = m_rect.Bottom() - 2;
   m_buttonX.clear();
   int x = m_rect.x + (width - std::min(buttonsWidth, inner)) / 2;

@@ -1,15 +1,20 @@
-// A message box on the terminal: a centred frame with the caption, the icon as a
-// word, the text wrapped to the box in lines of even length, and the buttons of its
-// type. Keys move between the buttons (arrows, Tab), press one (Enter, Space, its
-// underlined letter) or answer Cancel or No with Esc where the box has one. A text
-// longer than the screen holds even with the box as wide as the screen scrolls
-// (PgUp, PgDn, the wheel), with arrows on the box's edge where there is more.
+// A message box on the terminal: a frame with the caption, the icon as a word
+// (left out when the caption already is such a word: one "Error" is enough), the
+// text wrapped to the box in lines of even length, and the buttons of its type. It
+// stands in the middle of the screen, or near it where its frame is off the
+// frames of the window and of the lists under it (box_placement.h). Keys move between
+// the buttons (arrows, Tab), press one (Enter, Space, its underlined letter) or
+// answer Cancel or No with Esc where the box has one. A text longer than the
+// screen holds even with the box as wide as the screen scrolls (PgUp, PgDn, the
+// wheel), with arrows on the box's edge where there is more.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/message_box.h"
+#include "ui/terminal/box_placement.h"
 #include "ui/terminal/cell_grid.h"
 #include "ui/terminal/glyphs.h"
 #include "ui/terminal/terminal_key.h"
@@ -35,8 +40,10 @@ class MessageBoxView {
   // What Esc answers: Cancel or No where the box has them, 0 when Esc does nothing.
   int EscapeAnswer() const;
 
-  void Place(int columns, int rows);
+  void Place(int columns, int rows, const FramesUnder& frames = {});
   CellRect Rect() const { return m_rect; }
+  // Whether a line under the caption names the icon.
+  bool ShowsIconWord() const { return !m_icon.empty(); }
   // The text's lines shown, and how many there are.
   int FirstLine() const { return m_firstLine; }
   int ShownLines() const { return m_shownLines; }
@@ -55,6 +62,11 @@ class MessageBoxView {
   int m_shownLines = 0;
   std::vector<int> m_buttonX;  // screen column of each button
   int m_buttonY = 0;
+  struct PlacedFor {
+    int columns, rows;
+    FramesUnder frames;
+  };
+  std::optional<PlacedFor> m_placedFor;
 };
 
 }  // namespace vek::ui::terminal

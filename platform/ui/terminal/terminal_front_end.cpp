@@ -16,6 +16,7 @@
 #include "kernel/version.h"
 #include "framework/cursor.h"
 #include "framework/resources.h"
+#include "ui/terminal/box_placement.h"
 #include "ui/terminal/input_actions.h"
 #include "ui/terminal/terminal_restore.h"
 #include "ui/terminal/window_snapshot.h"
@@ -229,8 +230,9 @@ bool TerminalFrontEnd::TryLock(std::unique_lock<std::recursive_timed_mutex>& loc
 void TerminalFrontEnd::Paint() {
   Overlays overlays;
   overlays.dropDown = m_dropDown ? &*m_dropDown : nullptr;
+  const FramesUnder frames = FramesUnderBoxes(m_layout);
   for (MessageBoxView* box : m_boxes) {
-    box->Place(m_layout.Columns(), m_layout.Rows());
+    box->Place(m_layout.Columns(), m_layout.Rows(), frames);
     overlays.boxes.push_back(box);
   }
   m_shownBusy = ShowsWaitCursor();
@@ -300,7 +302,7 @@ void TerminalFrontEnd::DeliverPending() {
     std::vector<InputAction> actions = TranslateKey(key, m_layout, GetFocus(), m_dropDown ? &*m_dropDown : nullptr);
     Perform(actions);
     // A key that may move the focus is handled by the windows before the next one.
-    if (!KeepsFocus(actions)) break;
+    if (!KeepsFocus(actions, m_layout)) break;
   }
 }
 

@@ -279,3 +279,69 @@ TEST(OwnerDrawn, TabsAndListRowsAreDrawnByTheParent) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace vek::framework;
+
+// The address control as a person types into it: a full field (three digits, or a
+// value one more digit would take past 255) hands the typing on to the next; past
+// the last field digits go nowhere, silently; a field typed above 255 is put back
+// to 255 with one warning as its third digit finishes it; and after a message
+// about the field (its whole text selected, as the dialog leaves it) what is
+// typed replaces the address.
+TEST_F(ControlsTest, AddressFieldTyping) {
+  struct Case {
+    const char* label;
+    const char* before;  // typed first, after coming into the control
+    bool selectAll;      // then the whole address selected, as after a message
+    const char* typed;
+    const char* shown;
+    std::vector<std::string> warnings;
+  };
+  const std::string over = " is not a valid entry. Please specify a value between 0 and 255 for this field.";
+  const Case cases[] = {
+      {"three digits move on, a dot after fewer", "", false, "192.168.1.20", "192.168.1.20", {}},
+      {"a field that takes no more digits moves on", "", false, "3040506070", "30.40.50.60", {}},
+      {"leading zeros are digits", "", false, "0010.0", "1.0.0.0", {}},
+      {"past the last field nothing is taken, nothing said", "255.255.255.255", false, "2552552", "255.255.255.255", {}},
+      {"above 255: put back, said once, typing goes on", "", false, "256.259.1.2", "255.255.1.2",
+       {"256" + over, "259" + over}},
+      {"above 255 in the last field, then more digits", "1.2.3.", false, "2577", "1.2.3.255", {"257" + over}},
+      {"after a message the typing replaces the mask", "255.255.0.255", true, "255.255.255.0", "255.255.255.0", {}},
+      {"after a message fewer fields leave the rest blank", "10.0.0.1", true, "172", "172...", {}},
+      {"after a message Backspace empties it", "10.0.0.1", true, "\b", "...", {}},
+  };
+  HWND other = Make(WC_EDIT, 0, 6);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    HWND address = Make(WC_IPADDRESS, 0, 7);
+    SetWindowTextA(address, "0.0.0.0");
+    SetFocus(other);
+    SetFocus(address);
+    auto type = [&](const std::string& text) {
+      for (char ch : text) SendMessageA(address, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(ch)), 0);
+    };
+    type(c.before);
+    if (c.selectAll) {
+      SendMessageA(address, EM_SETSEL, 0, -1);
+      DWORD start = 9, end = 9;
+      SendMessageA(address, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      EXPECT_EQ(start, 0u);
+      EXPECT_EQ(end, static_cast<DWORD>(Text(address).size())) << "the whole address shows selected";
+    }
+    ClearMessageBoxLog();
+    type(c.typed);
+    EXPECT_EQ(Text(address), c.shown);
+    std::vector<std::string> warnings;
+    for (const MessageBoxRecord& box : MessageBoxLog()) {
+      warnings.push_back(box.text);
+      EXPECT_EQ(box.caption, "Warning");
+      EXPECT_EQ(box.type & 0xF0u, static_cast<UINT>(MB_ICONEXCLAMATION));
+    }
+    EXPECT_EQ(warnings, c.warnings);
+    DestroyWindow(address);
+  }
+}
+
+}  // namespace

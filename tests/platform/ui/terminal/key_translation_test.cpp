@@ -203,12 +203,21 @@ TEST_F(TerminalKeys, TheDroppedDownListTakesTheKeysAndClicks) {
   EXPECT_EQ(Press(TermKey::Click(0, 0), kCombo, &dropDown), (std::vector{Action(Kind::CloseDropDown, kCombo)}));
 }
 
+// Characters follow each other before the windows answer, but for the fields of a
+// control of its own class: a full field hands the focus to the next field, so
+// what is typed ahead waits for it.
 TEST_F(TerminalKeys, OnlyCharactersLetTheNextKeyFollowBeforeTheWindowsAnswer) {
-  EXPECT_TRUE(KeepsFocus({Action(Kind::Character, kName, U'a')}));
-  EXPECT_TRUE(KeepsFocus({Action(Kind::MoveDropDown, kCombo, 1)}));
-  EXPECT_FALSE(KeepsFocus({Action(Kind::Key, kName, VK_TAB)}));
-  EXPECT_FALSE(KeepsFocus({Action(Kind::Select, kCombo, 1)}));
-  EXPECT_FALSE(KeepsFocus({Action(Kind::Click, kOk)}));
+  const HWND field = FakeHandle(15);
+  for (WindowNode& child : dialog.children)
+    if (child.hwnd == kCanvas) child.children = {Node(ControlKind::Edit, field, Du(6, 122, 20, 10), "19")};
+  Rebuild();
+  EXPECT_TRUE(KeepsFocus({Action(Kind::Character, kName, U'a')}, layout));
+  EXPECT_TRUE(KeepsFocus({Action(Kind::Character, kAddress, U'1')}, layout));
+  EXPECT_FALSE(KeepsFocus({Action(Kind::Character, field, U'2')}, layout));
+  EXPECT_TRUE(KeepsFocus({Action(Kind::MoveDropDown, kCombo, 1)}, layout));
+  EXPECT_FALSE(KeepsFocus({Action(Kind::Key, kName, VK_TAB)}, layout));
+  EXPECT_FALSE(KeepsFocus({Action(Kind::Select, kCombo, 1)}, layout));
+  EXPECT_FALSE(KeepsFocus({Action(Kind::Click, kOk)}, layout));
 }
 
 // The actions performed on real windows arrive as the input messages the controls

@@ -151,4 +151,77 @@ TEST(TerminalMessageBox, JapaneseBoxesHaveJapaneseButtons) {
   EXPECT_EQ(box.HandleKey(TermKey::Char(U'n')), IDNO);
 }
 
+// The kind of box is said once: an icon whose word the caption already says (in
+// either language) shows no line of its own; a caption of another kind keeps the
+// caption's word alone.
+TEST(TerminalMessageBox, TheKindOfBoxIsSaidOnce) {
+  struct Case {
+    std::string caption;
+    UINT icon;
+    bool japanese;
+    std::vector<std::string> once, absent;
+  };
+  const std::string error = "\xe3\x82\xa8\xe3\x83\xa9\xe3\x83\xbc";  // エラー
+  const std::string warning = "\xe8\xad\xa6\xe5\x91\x8a";                // 警告
+  const Case cases[] = {
+      {"Error", MB_ICONSTOP, false, {"Error"}, {}},
+      {"Error", MB_ICONSTOP, true, {"Error"}, {error}},
+      {"Warning", MB_ICONEXCLAMATION, false, {"Warning"}, {}},
+      {warning, MB_ICONEXCLAMATION, true, {warning}, {}},
+      {"Error", MB_ICONEXCLAMATION, false, {"Error"}, {"Warning"}},
+      {"Add Port", MB_ICONINFORMATION, false, {"Add Port", "Information"}, {}},
+      {"VEK Setup Wizard", MB_ICONSTOP, false, {"VEK Setup Wizard", "Error"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption + (c.japanese ? " (Japanese)" : ""));
+    MessageBoxView box(MessageBoxRecord{nullptr, "The subnet mask you entered is not valid.", c.caption, MB_OK | c.icon, 0},
+                       c.japanese);
+    box.Place(80, 23);
+    CellGrid grid(80, 23);
+    box.Paint(grid, Glyphs::Unicode());
+    const std::string all = grid.Dump();
+    auto count = [&](const std::string& word) {
+      int n = 0;
+      for (std::size_t at = all.find(word); at != std::string::npos; at = all.find(word, at + 1)) ++n;
+      return n;
+    };
+    for (const std::string& word : c.once) EXPECT_EQ(count(word), 1) << word << "\n" << all;
+    for (const std::string& word : c.absent) EXPECT_EQ(count(word), 0) << word << "\n" << all;
+  }
+}
+
+// A box whose frame would lie on a list's frame in the middle of the screen goes
+// where it lies on none: off the list, or wider and lower where only that fits.
+TEST(TerminalMessageBox, ABoxKeepsOffTheFramesOfTheListsUnderIt) {
+  const std::string text =
+      "No print server answered the search on TCP/IP. Check that the print server is switched on and connected to "
+      "this network, then press Refresh; a print server on another network answers when its IP address is typed in "
+      "IP Address.";
+  auto onFrame = [](const CellRect& box, const CellRect& list) {
+    for (int y = box.y; y < box.Bottom(); ++y)
+      for (int x = box.x; x < box.Right(); ++x) {
+        const bool boxEdge = !box.Inset(1).Contains(x, y);
+        if (boxEdge && list.Contains(x, y) && !list.Inset(1).Contains(x, y)) return true;
+      }
+    return false;
+  };
+  // The port dialog at 100 x 30 and at 80 x 24, and a list in the middle of the screen.
+  struct Case {
+    int columns, rows;
+    CellRect window, list;
+  };
+  const Case cases[] = {{100, 29, {8, 2, 84, 25}, {12, 8, 62, 10}},
+                        {80, 23, {0, 0, 80, 22}, {3, 6, 63, 8}},
+                        {80, 23, {0, 0, 80, 23}, {10, 9, 60, 6}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    MessageBoxView box(MessageBoxRecord{nullptr, text, "Add Port", MB_OK | MB_ICONINFORMATION, 0}, false);
+    box.Place(c.columns, c.rows, FramesUnder{c.window, {c.list}});
+    const CellRect r = box.Rect();
+    EXPECT_FALSE(onFrame(r, c.list)) << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.Right() <= c.columns && r.Bottom() <= c.rows);
+    EXPECT_EQ(box.ShownLines(), box.LineCount()) << "the whole text shows";
+  }
+}
+
 }  // namespace

@@ -71,10 +71,12 @@ TEST_F(TerminalTmux, TheDemoDialogTakesTypedInputAndEndsWithOk) {
   std::size_t label = screen.find("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\xa9\xe3\x83\x99\xe3\x83\xab|");
   EXPECT_NE(label, std::string::npos) << screen;
 
-  // OK without a name: the warning box, answered with Enter.
+  // OK without a name: the warning box, answered with Enter. A box without a
+  // caption is captioned "Error", and says no other kind under it.
   session.Keys("Enter");
   ASSERT_TRUE(session.WaitForScreen("Please enter a name.")) << session.Capture();
-  EXPECT_NE(session.Capture().find("Warning"), std::string::npos);
+  EXPECT_NE(session.Capture().find("Error"), std::string::npos);
+  EXPECT_EQ(session.Capture().find("Warning"), std::string::npos);
   session.Keys("Enter");
   ASSERT_TRUE(session.WaitForScreenWithout("Please enter a name.")) << session.Capture();
 
