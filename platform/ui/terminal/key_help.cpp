@@ -63,6 +63,7 @@ void WindowHints(const ScreenLayout& layout, const Words& words, std::vector<Key
   ControlKind kind = focused && focused->enabled ? focused->node->kind : ControlKind::Other;
   if (kind == ControlKind::ListView || kind == ControlKind::ComboBox) hints.push_back({U"\u2191\u2193", words.choose});
   if (kind == ControlKind::ListView && focused->columnScrollMax > 0) hints.push_back({U"\u2190\u2192", words.columns});
+  if (kind == ControlKind::Tab) hints.push_back({U"\u2190\u2192", words.choose});  // the tab, and what it shows
   const PlacedWindow* enter = focused && IsPush(*focused->node) && focused->enabled ? focused : byDefault;
   // Enter on a drop-down list opens it.
   if (kind == ControlKind::ComboBox) hints.push_back({U"Enter", words.list});

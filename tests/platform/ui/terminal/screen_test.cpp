@@ -279,6 +279,16 @@ TEST(TerminalScreen, TheLastLineNamesTheKeysOfWhatTakesTheInput) {
     EXPECT_EQ(text(KeyHints(layout, {})), "Tab=move;Enter=Next >;Esc=Cancel;Space=tick;");
   }
   dialog.children[2].focused = false;
+  // A tab row changes its tab with the arrows.
+  {
+    WindowNode tabbed = dialog;
+    tabbed.children.push_back(Node(ControlKind::Tab, FakeHandle(32), Du(4, 40, 100, 12)));
+    tabbed.children.back().items = {"IPX", "TCP/IP"};
+    tabbed.children.back().focused = true;
+    ViewMemory memory;
+    ScreenLayout layout = ScreenLayout::Build({tabbed}, 50, 14, memory);
+    EXPECT_EQ(text(KeyHints(layout, {})), "Tab=move;←→=choose;Enter=Next >;Esc=Cancel;");
+  }
   dialog.children[1].focused = true;
   dialog.children[1].enabled = false;  // a disabled Cancel: Esc does nothing
   {
