@@ -8,6 +8,7 @@
 
 #include "kernel/types.h"
 #include "registry/database.h"
+#include "registry/store_problem.h"
 
 namespace vek::registry {
 
@@ -19,8 +20,8 @@ std::string DatabaseFile(const std::string& root);
 // log files). A file that is there but no sound registry database fails with
 // ERROR_BADDB (not ours, empty, a folder) or ERROR_REGISTRY_CORRUPT (damaged),
 // one that cannot be reached with ERROR_CANTOPEN; *problem then says why,
-// naming the file. A file without write permission opens for reading only, and
+// with the file. A file without write permission opens for reading only, and
 // every write to it fails.
-LONG OpenDatabaseFile(const std::string& root, std::unique_ptr<Database>* database, std::string* problem);
+LONG OpenDatabaseFile(const std::string& root, std::unique_ptr<Database>* database, StoreProblem* problem);
 
 }  // namespace vek::registry
