@@ -1,6 +1,7 @@
 #include "framework/picture_formats.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace vek::framework {
 namespace {
@@ -46,31 +47,29 @@ class Reader {
   bool m_ok = true;
 };
 
-// Data sub-blocks up to the empty one; their bytes go to `out` when given.
-bool SubBlocks(Reader& in, std::string* out) {
+// Data sub-blocks up to the empty one, each given to `take` when there is one.
+bool SubBlocks(Reader& in, const std::function<void(std::span<const std::uint8_t>)>& take = nullptr) {
   for (;;) {
     std::uint8_t size = in.Byte();
     if (!in.ok()) return false;
     if (size == 0) return true;
     std::span<const std::uint8_t> bytes = in.Bytes(size);
     if (!in.ok()) return false;
-    if (out) {
-      for (std::uint8_t b : bytes)
-        if (out->size() < kMaxGifComment) out->push_back(b < 0x20 || b == 0x7F ? ' ' : static_cast<char>(b));
-    }
+    if (take) take(bytes);
   }
 }
 
-// The bytes of data sub-blocks up to the empty one, joined.
+// A comment's text, control characters as blanks, as far as kMaxGifComment.
+bool CommentBlocks(Reader& in, std::string* out) {
+  return SubBlocks(in, [out](std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes)
+      if (out->size() < kMaxGifComment) out->push_back(b < 0x20 || b == 0x7F ? ' ' : static_cast<char>(b));
+  });
+}
+
+// The bytes of data sub-blocks, joined.
 bool DataBlocks(Reader& in, std::vector<std::uint8_t>* out) {
-  for (;;) {
-    std::uint8_t size = in.Byte();
-    if (!in.ok()) return false;
-    if (size == 0) return true;
-    std::span<const std::uint8_t> bytes = in.Bytes(size);
-    if (!in.ok()) return false;
-    out->insert(out->end(), bytes.begin(), bytes.end());
-  }
+  return SubBlocks(in, [out](std::span<const std::uint8_t> bytes) { out->insert(out->end(), bytes.begin(), bytes.end()); });
 }
 
 std::size_t ColourTableBytes(std::uint8_t packed) { return (packed & 0x80) ? 3u * (2u << (packed & 0x07)) : 0; }
@@ -265,7 +264,7 @@ bool ReadGifInfo(std::span<const std::uint8_t> data, GifInfo* info) {
     if (block == 0x21) {
       std::uint8_t label = in.Byte();
       bool comment = label == 0xFE && !haveComment;
-      if (!SubBlocks(in, comment ? &result.comment : nullptr)) return false;
+      if (!(comment ? CommentBlocks(in, &result.comment) : SubBlocks(in))) return false;
       haveComment |= comment;
     } else if (block == 0x2C) {
       in.Skip(8);  // position and size within the picture
@@ -273,7 +272,7 @@ bool ReadGifInfo(std::span<const std::uint8_t> data, GifInfo* info) {
       in.Skip(ColourTableBytes(imagePacked));
       std::uint8_t codeSize = in.Byte();
       if (!in.ok() || codeSize < 2 || codeSize > 8) return false;
-      if (!SubBlocks(in, nullptr)) return false;
+      if (!SubBlocks(in)) return false;
       ++result.frames;
     } else {
       return false;
