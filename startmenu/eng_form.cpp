@@ -1,11 +1,20 @@
 #include "startmenu/eng_form.h"
 
 #include "framework/picture_file.h"
+#include "shell/path_mapping.h"
 #include "shell/shell_execute.h"
 #include "startmenu/busy_cursor.h"
 #include "startmenu/license_page.h"
+#include "startmenu/setup_machine.h"
+#include "startmenu/start_menu_texts.h"
 #include "startmenu/startmenu_ids.h"
 #include "startmenu/xpicture_box.h"
+
+namespace {
+
+constexpr const char* kManual = "Manuals\\documentation.htm";
+
+}  // namespace
 
 bool InsideButtonBox(int x, int y) { return x >= 0 && x <= 1965 && y >= 0 && y <= 465; }
 
@@ -76,8 +85,11 @@ void eng::imgDocumentation_MouseUp(int button, int, int x, int y) {
   ReleaseDelay();
   if (button == kLeftButton && InsideButtonBox(x, y) && IsLoaded()) {
     HCURSOR previous = SetCursor(busy);
-    ShellExecuteA(m_hWnd, "open", "Manuals\\documentation.htm", "", "", SW_SHOWNORMAL);  // a failure is ignored
+    const int opened = vek::shell::ShellExecuteResult(
+        ShellExecuteA(m_hWnd, "open", kManual, "", "", SW_SHOWNORMAL));
     SetCursor(previous);
+    // Where nothing opens it, the person learns why and where the manual is.
+    if (opened <= 32) m_machine.ShowMessage(ManualNotOpenedText(vek::shell::HostPath(kManual), opened));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "framework/framework.h"
 #include "kernel/error_text.h"
 #include "shell/process.h"
+#include "shell/shell_execute.h"
 #include "startmenu/start_menu_texts.h"
 #include "startmenu/xpicture_box.h"
 
@@ -82,6 +83,11 @@ constexpr vek::framework::StringResource kStrings[] = {
     {IDS_UNINSTALL_TIMEOUT,
      "The earlier release of the TARVEX VEK Wizard is still installed: its uninstall did not remove it. Finish or "
      "cancel the uninstall, then choose Setup Wizard again to install this release."},
+    {IDS_NO_MANUAL_VIEWER,
+     "No program on this computer is set to open the manual (.htm files). Open it with a web browser; it is "
+     "at\n\n%s"},
+    {IDS_MANUAL_NOT_FOUND, "The manual was not found on the CD. It should be at\n\n%s"},
+    {IDS_MANUAL_NOT_OPENED, "The manual cannot be opened: %s. Open it with a web browser; it is at\n\n%s"},
 };
 
 }  // namespace
@@ -99,6 +105,26 @@ void RegisterStartMenuResources() {
 std::string StartMenuText(UINT id) {
   std::string text;
   vek::framework::FindString(id, &text);
+  return text;
+}
+
+std::string ManualNotOpenedText(const std::string& manual, int shellResult) {
+  char text[1024];
+  switch (shellResult) {
+    case SE_ERR_NOASSOC:
+      std::snprintf(text, sizeof text, StartMenuText(IDS_NO_MANUAL_VIEWER).c_str(), manual.c_str());
+      break;
+    case SE_ERR_FNF:
+    case SE_ERR_PNF:
+      std::snprintf(text, sizeof text, StartMenuText(IDS_MANUAL_NOT_FOUND).c_str(), manual.c_str());
+      break;
+    default:
+      // The other results are the system's error codes; 0 is running out of resources.
+      std::snprintf(text, sizeof text, StartMenuText(IDS_MANUAL_NOT_OPENED).c_str(),
+                    vek::ErrorText(shellResult == 0 ? ERROR_NOT_ENOUGH_MEMORY : static_cast<DWORD>(shellResult)).c_str(),
+                    manual.c_str());
+      break;
+  }
   return text;
 }
 

@@ -32,3 +32,6 @@ constexpr unsigned IDS_PATH_NOT_FOUND = 303;
 constexpr unsigned IDS_NOT_A_PROGRAM = 304;
 constexpr unsigned IDS_START_ERROR = 305;
 constexpr unsigned IDS_UNINSTALL_TIMEOUT = 306;
+constexpr unsigned IDS_NO_MANUAL_VIEWER = 307;
+constexpr unsigned IDS_MANUAL_NOT_FOUND = 308;
+constexpr unsigned IDS_MANUAL_NOT_OPENED = 309;

@@ -52,6 +52,8 @@ class PictureBoxBehaviour : public vek::framework::WindowBehaviour {
       case WM_KEYDOWN:
         if (wParam == VK_SPACE || wParam == VK_RETURN) return Press(window);
         return 0;
+      case WM_GETDLGCODE:
+        return DLGC_BUTTON;
       case vek::framework::VEK_UM_CLICK:
         return Press(window);
       default:

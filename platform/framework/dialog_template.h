@@ -35,7 +35,8 @@ struct DialogTemplate {
 };
 
 // A picture of our own, drawn by a function into 32-bit pixels (0x00RRGGBB, rows top
-// to bottom); `title` is what a character-cell front end shows in its place.
+// to bottom), or a picture read from a file with its pixels already there; `title`
+// is what a character-cell front end shows in its place.
 struct BitmapResource {
   UINT id;
   int width;
@@ -43,6 +44,7 @@ struct BitmapResource {
   int bitsPerPixel;
   const char* title;
   void (*draw)(std::uint32_t* pixels, int width, int height);
+  const std::uint32_t* pixels = nullptr;  // width x height, when `draw` is null
 };
 
 void RegisterDialogTemplates(const DialogTemplate* templates, std::size_t count);

@@ -31,6 +31,9 @@ constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_GETDLGCODE = 0x0087;
+// What a control of its own class answers WM_GETDLGCODE with: it is a button
+// (a click, Enter and Space press it).
+constexpr LRESULT DLGC_BUTTON = 0x2000;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;

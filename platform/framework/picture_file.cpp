@@ -23,6 +23,7 @@ constexpr UINT kLastLoadedId = 0xFFFF;
 struct LoadedPicture {
   vek::framework::BitmapResource resource;
   std::string title;
+  std::vector<std::uint32_t> pixels;  // empty when they cannot be read: the title stands in
   std::size_t digest;  // of the file's bytes: one resource for each distinct picture
 };
 
@@ -41,8 +42,9 @@ const vek::framework::BitmapResource* Register(const vek::framework::GifInfo& in
   LoadedPicture& picture = g_pictures.emplace_back();
   picture.title = info.comment;
   picture.digest = digest;
+  if (!vek::framework::ReadGifPixels(bytes, &picture.pixels)) picture.pixels.clear();
   picture.resource = {kFirstLoadedId + static_cast<UINT>(g_pictures.size() - 1), info.width, info.height, 8,
-                      picture.title.c_str(), nullptr};
+                      picture.title.c_str(), nullptr, picture.pixels.empty() ? nullptr : picture.pixels.data()};
   vek::framework::RegisterBitmaps(&picture.resource, 1);
   return &picture.resource;
 }

@@ -1,5 +1,8 @@
 #include "framework/picture_formats.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace vek::framework {
 namespace {
 
@@ -44,22 +47,126 @@ class Reader {
   bool m_ok = true;
 };
 
-// Data sub-blocks up to the empty one; their bytes go to `out` when given.
-bool SubBlocks(Reader& in, std::string* out) {
+// Data sub-blocks up to the empty one, each given to `take` when there is one.
+bool SubBlocks(Reader& in, const std::function<void(std::span<const std::uint8_t>)>& take = nullptr) {
   for (;;) {
     std::uint8_t size = in.Byte();
     if (!in.ok()) return false;
     if (size == 0) return true;
     std::span<const std::uint8_t> bytes = in.Bytes(size);
     if (!in.ok()) return false;
-    if (out) {
-      for (std::uint8_t b : bytes)
-        if (out->size() < kMaxGifComment) out->push_back(b < 0x20 || b == 0x7F ? ' ' : static_cast<char>(b));
-    }
+    if (take) take(bytes);
   }
 }
 
+// A comment's text, control characters as blanks, as far as kMaxGifComment.
+bool CommentBlocks(Reader& in, std::string* out) {
+  return SubBlocks(in, [out](std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes)
+      if (out->size() < kMaxGifComment) out->push_back(b < 0x20 || b == 0x7F ? ' ' : static_cast<char>(b));
+  });
+}
+
+// The bytes of data sub-blocks, joined.
+bool DataBlocks(Reader& in, std::vector<std::uint8_t>* out) {
+  return SubBlocks(in, [out](std::span<const std::uint8_t> bytes) { out->insert(out->end(), bytes.begin(), bytes.end()); });
+}
+
 std::size_t ColourTableBytes(std::uint8_t packed) { return (packed & 0x80) ? 3u * (2u << (packed & 0x07)) : 0; }
+
+std::vector<std::uint32_t> ColourTable(std::span<const std::uint8_t> bytes) {
+  std::vector<std::uint32_t> colours;
+  for (std::size_t at = 0; at + 3 <= bytes.size(); at += 3)
+    colours.push_back(static_cast<std::uint32_t>(bytes[at] << 16 | bytes[at + 1] << 8 | bytes[at + 2]));
+  return colours;
+}
+
+// Codes of a varying width, least significant bit first.
+class CodeReader {
+ public:
+  explicit CodeReader(const std::vector<std::uint8_t>& data) : m_data(data) {}
+  bool Next(int width, unsigned* code) {
+    if (m_bit + static_cast<std::size_t>(width) > m_data.size() * 8) return false;
+    unsigned value = 0;
+    for (int i = 0; i < width; ++i, ++m_bit) value |= ((m_data[m_bit / 8] >> (m_bit % 8)) & 1u) << i;
+    *code = value;
+    return true;
+  }
+
+ private:
+  const std::vector<std::uint8_t>& m_data;
+  std::size_t m_bit = 0;
+};
+
+// The colour indices of an image's compressed data, at most `count` of them
+// (fewer when the data ends early); false when a code names no entry yet.
+bool Decompress(const std::vector<std::uint8_t>& data, int minimumCodeSize, std::size_t count,
+                std::vector<std::uint8_t>* out) {
+  constexpr unsigned kMaxCodes = 4096;
+  const unsigned clear = 1u << minimumCodeSize, end = clear + 1;
+  // An entry is the one it extends and one index more.
+  struct Entry {
+    std::uint16_t prefix;
+    std::uint16_t length;
+    std::uint8_t last;
+    std::uint8_t first;
+  };
+  std::vector<Entry> table(kMaxCodes);
+  for (unsigned i = 0; i < clear; ++i) table[i] = Entry{0, 1, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)};
+  unsigned next = end + 1;
+  int width = minimumCodeSize + 1;
+  int previous = -1;
+  // The indices of an entry at the end of what is out, as far as `count` reaches.
+  auto emit = [&](unsigned code) {
+    const std::size_t at = out->size(), length = table[code].length;
+    out->resize(std::min(count, at + length));
+    for (std::size_t k = length; k-- > 0; code = table[code].prefix)
+      if (at + k < count) (*out)[at + k] = table[code].last;
+  };
+  CodeReader codes(data);
+  unsigned code = 0;
+  out->clear();
+  while (out->size() < count && codes.Next(width, &code)) {
+    if (code == clear) {
+      next = end + 1;
+      width = minimumCodeSize + 1;
+      previous = -1;
+      continue;
+    }
+    if (code == end) break;
+    if (code > next || (code == next && previous < 0)) return false;
+    std::uint8_t first = 0;
+    if (code < next) {
+      first = table[code].first;
+      emit(code);
+    } else {  // the entry being made now: the previous one and its own first index
+      first = table[previous].first;
+      emit(static_cast<unsigned>(previous));
+      if (out->size() < count) out->push_back(first);
+    }
+    if (previous >= 0 && next < kMaxCodes) {
+      const Entry& before = table[static_cast<unsigned>(previous)];
+      table[next] = Entry{static_cast<std::uint16_t>(previous), static_cast<std::uint16_t>(before.length + 1), first,
+                          before.first};
+      ++next;
+      if (next == (1u << width) && width < 12) ++width;
+    }
+    previous = static_cast<int>(code);
+  }
+  return true;
+}
+
+// The rows of an image in the order its data gives them.
+std::vector<int> RowOrder(int height, bool interlaced) {
+  std::vector<int> rows;
+  if (!interlaced) {
+    for (int y = 0; y < height; ++y) rows.push_back(y);
+    return rows;
+  }
+  for (auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+    for (int y = start; y < height; y += step) rows.push_back(y);
+  return rows;
+}
 
 bool IsIconImage(std::span<const std::uint8_t> image) {
   Reader in(image);
@@ -157,7 +264,7 @@ bool ReadGifInfo(std::span<const std::uint8_t> data, GifInfo* info) {
     if (block == 0x21) {
       std::uint8_t label = in.Byte();
       bool comment = label == 0xFE && !haveComment;
-      if (!SubBlocks(in, comment ? &result.comment : nullptr)) return false;
+      if (!(comment ? CommentBlocks(in, &result.comment) : SubBlocks(in))) return false;
       haveComment |= comment;
     } else if (block == 0x2C) {
       in.Skip(8);  // position and size within the picture
@@ -165,7 +272,7 @@ bool ReadGifInfo(std::span<const std::uint8_t> data, GifInfo* info) {
       in.Skip(ColourTableBytes(imagePacked));
       std::uint8_t codeSize = in.Byte();
       if (!in.ok() || codeSize < 2 || codeSize > 8) return false;
-      if (!SubBlocks(in, nullptr)) return false;
+      if (!SubBlocks(in)) return false;
       ++result.frames;
     } else {
       return false;
@@ -174,6 +281,51 @@ bool ReadGifInfo(std::span<const std::uint8_t> data, GifInfo* info) {
   if (result.frames == 0) return false;
   *info = std::move(result);
   return true;
+}
+
+bool ReadGifPixels(std::span<const std::uint8_t> data, std::vector<std::uint32_t>* pixels) {
+  GifInfo info;
+  if (!ReadGifInfo(data, &info)) return false;
+  const std::size_t width = static_cast<std::size_t>(info.width), height = static_cast<std::size_t>(info.height);
+  if (width * height > kMaxGifPixels) return false;
+  Reader in(data);
+  in.Skip(10);  // signature and size
+  std::uint8_t packed = in.Byte(), backgroundIndex = in.Byte();
+  in.Skip(1);
+  const std::vector<std::uint32_t> global = ColourTable(in.Bytes(ColourTableBytes(packed)));
+  const std::uint32_t background = backgroundIndex < global.size() ? global[backgroundIndex] : 0;
+  int transparent = -1;
+  // ReadGifInfo found the blocks whole, an image among them.
+  for (;;) {
+    std::uint8_t block = in.Byte();
+    if (block == 0x21) {
+      std::uint8_t label = in.Byte();
+      std::vector<std::uint8_t> body;
+      if (!DataBlocks(in, &body)) return false;
+      if (label == 0xF9 && body.size() >= 4) transparent = (body[0] & 1) ? body[3] : -1;
+      continue;
+    }
+    if (block != 0x2C) return false;
+    const int left = in.Word(), top = in.Word(), imageWidth = in.Word(), imageHeight = in.Word();
+    const std::uint8_t imagePacked = in.Byte();
+    std::vector<std::uint32_t> colours = ColourTable(in.Bytes(ColourTableBytes(imagePacked)));
+    if (colours.empty()) colours = global;
+    const int codeSize = in.Byte();
+    std::vector<std::uint8_t> compressed;
+    if (!in.ok() || colours.empty() || !DataBlocks(in, &compressed)) return false;
+    const std::size_t count = static_cast<std::size_t>(imageWidth) * static_cast<std::size_t>(imageHeight);
+    std::vector<std::uint8_t> indices;
+    if (count > kMaxGifPixels || !Decompress(compressed, codeSize, count, &indices)) return false;
+    pixels->assign(width * height, background);
+    const std::vector<int> rows = RowOrder(imageHeight, (imagePacked & 0x40) != 0);
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+      const std::size_t x = static_cast<std::size_t>(left) + i % static_cast<std::size_t>(imageWidth);
+      const std::size_t y = static_cast<std::size_t>(top) + static_cast<std::size_t>(rows[i / static_cast<std::size_t>(imageWidth)]);
+      if (x >= width || y >= height || indices[i] == transparent || indices[i] >= colours.size()) continue;
+      (*pixels)[y * width + x] = colours[indices[i]];
+    }
+    return true;
+  }
 }
 
 bool ReadCursorFileInfo(std::span<const std::uint8_t> data, CursorFileInfo* info) {

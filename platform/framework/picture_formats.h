@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vek::framework {
 
@@ -21,6 +22,15 @@ struct GifInfo {
 };
 inline constexpr std::size_t kMaxGifComment = 1024;
 bool ReadGifInfo(std::span<const std::uint8_t> data, GifInfo* info);
+
+// The picture of a GIF as its first image paints it over the background colour,
+// 0xRRGGBB, rows top to bottom (`width` x `height` of the picture); transparent
+// pixels and what the image leaves uncovered keep the background. False for a
+// file ReadGifInfo refuses, a picture of more than kMaxGifPixels, an image without
+// colours or whose compressed data does not hold together; an image whose data
+// ends early leaves the rest as background.
+inline constexpr std::size_t kMaxGifPixels = 4u << 20;
+bool ReadGifPixels(std::span<const std::uint8_t> data, std::vector<std::uint32_t>* pixels);
 
 // A cursor file: a static cursor (.cur) or an animated one (.ani, a RIFF "ACON" with
 // its header and one cursor image per frame).

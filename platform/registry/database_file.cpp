@@ -20,7 +20,16 @@ namespace vek::registry {
 
 namespace {
 
-std::string SystemText(int error) { return std::strerror(error); }
+using Kind = StoreProblem::Kind;
+
+StoreProblem Problem(Kind kind, const std::string& path, int systemError = 0, std::string finding = {}) {
+  StoreProblem problem;
+  problem.kind = kind;
+  problem.path = path;
+  problem.systemError = systemError;
+  problem.finding = std::move(finding);
+  return problem;
+}
 
 // Holds the root folder's lock while a new database is built: two processes
 // never both put one in place, and neither builds over one the other placed.
@@ -60,7 +69,7 @@ void RemoveUnfinishedBuilds(const std::string& root, const std::string& path) {
 
 // Builds a new database in a file of its own, owner-only, and links it in at
 // the database's name. A name taken meanwhile is left to whoever took it.
-LONG CreateDatabaseFile(const std::string& root, const std::string& path, std::string* problem) {
+LONG CreateDatabaseFile(const std::string& root, const std::string& path, StoreProblem* problem) {
   FolderLock lock(root);
   if (!lock.held()) return ERROR_PATH_NOT_FOUND;
   RemoveUnfinishedBuilds(root, path);
@@ -73,7 +82,7 @@ LONG CreateDatabaseFile(const std::string& root, const std::string& path, std::s
   std::string building = BuildingPrefix(path) + "XXXXXX";
   int file = mkostemp(building.data(), O_CLOEXEC);  // 0600: SQLite gives its log files the same
   if (file < 0) {
-    *problem = "cannot create " + path + ": " + SystemText(errno);
+    *problem = Problem(Kind::CannotCreate, path, errno);
     return ERROR_CANTWRITE;
   }
   close(file);
@@ -83,10 +92,10 @@ LONG CreateDatabaseFile(const std::string& root, const std::string& path, std::s
     error = database.Open(building, OpenMode::ReadWrite);
     if (error == ERROR_SUCCESS) error = CreateSchema(database);
     if (error == ERROR_SUCCESS) error = database.UseLog();
-    if (error != ERROR_SUCCESS) *problem = "cannot create " + path + ": " + database.LastErrorText();
+    if (error != ERROR_SUCCESS) *problem = Problem(Kind::CannotCreate, path, 0, database.LastErrorText());
   }  // the close copies the log into the file and removes it
   if (error == ERROR_SUCCESS && link(building.c_str(), path.c_str()) != 0 && errno != EEXIST) {
-    *problem = "cannot create " + path + ": " + SystemText(errno);
+    *problem = Problem(Kind::CannotCreate, path, errno);
     error = ERROR_CANTWRITE;
   }
   unlink(building.c_str());
@@ -116,12 +125,12 @@ LONG CheckPages(Database& database, std::string* finding) {
 }
 
 // Why a file that opened cannot be used, by what reading it gave.
-std::string Reason(LONG error, const std::string& path, const std::string& detail) {
+StoreProblem Reason(LONG error, const std::string& path, const std::string& detail) {
   switch (error) {
-    case ERROR_BADDB: return path + " is not a registry database (damaged, or another program's file)";
-    case ERROR_REGISTRY_CORRUPT: return path + " is damaged (" + detail + ")";
-    case ERROR_CANTOPEN: return path + " cannot be opened: " + detail;
-    default: return path + " cannot be read: " + detail;
+    case ERROR_BADDB: return Problem(Kind::NotADatabase, path);
+    case ERROR_REGISTRY_CORRUPT: return Problem(Kind::Damaged, path, 0, detail);
+    case ERROR_CANTOPEN: return Problem(Kind::CannotOpen, path, 0, detail);
+    default: return Problem(Kind::CannotRead, path, 0, detail);
   }
 }
 
@@ -134,28 +143,32 @@ void ClearUnfinishedDatabases(const std::string& root) {
   if (lock.held()) RemoveUnfinishedBuilds(root, DatabaseFile(root));
 }
 
-LONG OpenDatabaseFile(const std::string& root, std::unique_ptr<Database>* database, std::string* problem) {
+LONG OpenDatabaseFile(const std::string& root, std::unique_ptr<Database>* database, StoreProblem* problem) {
   const std::string path = DatabaseFile(root);
   // What another user could have placed or changed is not opened, let alone built on.
-  if (CheckMachineRootTrust(root, problem) != ERROR_SUCCESS) return ERROR_CANTOPEN;
+  if (CheckMachineRootTrust(root, &problem->trust) != ERROR_SUCCESS) {
+    problem->kind = StoreProblem::Kind::Untrusted;
+    problem->path = root;
+    return ERROR_CANTOPEN;
+  }
   struct stat info {};
   if (stat(path.c_str(), &info) != 0 && errno == ENOENT) {
     if (LONG error = CreateDatabaseFile(root, path, problem)) return error;
   }
   if (stat(path.c_str(), &info) != 0) {
-    *problem = path + " cannot be opened: " + SystemText(errno);
+    *problem = Problem(Kind::CannotOpen, path, errno);
     return ERROR_CANTOPEN;
   }
   if (S_ISDIR(info.st_mode)) {
-    *problem = path + " is a folder, not a registry database";
+    *problem = Problem(Kind::Folder, path);
     return ERROR_BADDB;
   }
   if (!S_ISREG(info.st_mode)) {
-    *problem = path + " is not a file";
+    *problem = Problem(Kind::NotAFile, path);
     return ERROR_BADDB;
   }
   if (info.st_size == 0) {
-    *problem = path + " is empty: it holds no registry database";
+    *problem = Problem(Kind::Empty, path);
     return ERROR_BADDB;
   }
   // The owner's mark is kept even where the system would let this process write.

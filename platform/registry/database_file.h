@@ -8,6 +8,7 @@
 
 #include "kernel/types.h"
 #include "registry/database.h"
+#include "registry/store_problem.h"
 
 namespace vek::registry {
 
@@ -23,9 +24,9 @@ void ClearUnfinishedDatabases(const std::string& root);
 // log files). A file that is there but no sound registry database fails with
 // ERROR_BADDB (not ours, empty, a folder) or ERROR_REGISTRY_CORRUPT (damaged),
 // one that cannot be reached with ERROR_CANTOPEN; *problem then says why,
-// naming the file. A file without write permission opens for reading only, and
+// with the file. A file without write permission opens for reading only, and
 // every write to it fails. A root that another user owns or may change is
-// refused first (ERROR_CANTOPEN), *problem naming the path and what is wrong.
-LONG OpenDatabaseFile(const std::string& root, std::unique_ptr<Database>* database, std::string* problem);
+// refused first (ERROR_CANTOPEN, StoreProblem::Kind::Untrusted).
+LONG OpenDatabaseFile(const std::string& root, std::unique_ptr<Database>* database, StoreProblem* problem);
 
 }  // namespace vek::registry

@@ -25,19 +25,11 @@ bool IsStoreError(LONG error) {
   }
 }
 
-std::string DescribeStoreError(LONG error) {
+std::string DescribeStoreError(LONG error, WORD primaryLanguage) {
   if (!IsStoreError(error)) return {};
   // The open's own finding says most; an error met later is told by its kind.
-  if (std::string problem = OpenProblem(error); !problem.empty()) return problem;
-  const std::string file = DatabaseFile(MachineRoot());
-  switch (error) {
-    case ERROR_BADDB: return file + " is not a registry database (damaged, or another program's file)";
-    case ERROR_REGISTRY_CORRUPT: return file + " is damaged";
-    case ERROR_CANTOPEN: return file + " cannot be opened";
-    case ERROR_CANTREAD: return file + " cannot be read";
-    case ERROR_CANTWRITE: return file + " cannot be written: it is read-only";
-    default: return file + " cannot be read or written";
-  }
+  std::optional<StoreProblem> problem = OpenProblem(error);
+  return StoreProblemText(problem ? *problem : ProblemOfError(error, DatabaseFile(MachineRoot())), primaryLanguage);
 }
 
 }  // namespace vek::registry

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/types.h"
+#include "kernel/version.h"
 
 namespace vek::registry {
 
@@ -16,7 +17,7 @@ LONG CheckStore();
 // database, or not to be opened, read or written.
 bool IsStoreError(LONG error);
 // Such an error as a sentence naming the file ("/root/registry.db is damaged
-// (...)"); empty for any other error.
-std::string DescribeStoreError(LONG error);
+// (...)"), in English or Japanese (LANG_JAPANESE); empty for any other error.
+std::string DescribeStoreError(LONG error, WORD primaryLanguage = LANG_ENGLISH);
 
 }  // namespace vek::registry

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -31,8 +32,8 @@ struct Session {
   // itself on some failures): every later call of the scope fails with it, so
   // nothing of the scope is committed piecemeal.
   LONG broken = ERROR_SUCCESS;
-  // Why the database last failed to open, naming the file; and with which error.
-  std::string problem;
+  // Why the database last failed to open; and with which error.
+  StoreProblem problem;
   LONG problemError = ERROR_SUCCESS;
 };
 
@@ -91,13 +92,13 @@ LONG EnsureOpen(Session& session) {
   std::string root = MachineRoot();
   if (!IsFolder(root)) return ERROR_PATH_NOT_FOUND;
   std::unique_ptr<Database> database;
-  std::string problem;
+  StoreProblem problem;
   if (LONG error = OpenDatabaseFile(root, &database, &problem)) {
     session.problem = problem;
     session.problemError = error;
     return error;
   }
-  session.problem.clear();
+  session.problem = StoreProblem{};
   session.problemError = ERROR_SUCCESS;
   session.database = std::move(database);
   session.generation = generation;
@@ -193,10 +194,11 @@ LONG EndScope(bool commit) {
   return error;
 }
 
-std::string OpenProblem(LONG error) {
+std::optional<StoreProblem> OpenProblem(LONG error) {
   Session& session = TheSession();
   std::lock_guard guard(session.lock);
-  return error != ERROR_SUCCESS && error == session.problemError ? session.problem : std::string();
+  if (error == ERROR_SUCCESS || error != session.problemError) return std::nullopt;
+  return session.problem;
 }
 
 }  // namespace vek::registry

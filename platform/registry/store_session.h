@@ -4,11 +4,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "kernel/types.h"
 #include "registry/database.h"
 #include "registry/key_store.h"
+#include "registry/store_problem.h"
 
 namespace vek::registry {
 
@@ -31,8 +33,8 @@ LONG BeginScope(Access access);
 // the scope's work is undone.
 LONG EndScope(bool commit);
 
-// Why the database last failed to open with this error, naming the file; empty
-// when its last open did not fail so.
-std::string OpenProblem(LONG error);
+// Why the database last failed to open with this error; none when its last open
+// did not fail so.
+std::optional<StoreProblem> OpenProblem(LONG error);
 
 }  // namespace vek::registry

@@ -4,7 +4,10 @@
 // agreement leads to the install decision or back to the menu.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "fake_machine.h"
 #include "framework/framework.h"
@@ -23,6 +26,7 @@
 #include "ui/input.h"
 #include "ui/terminal/key_help.h"
 #include "ui/terminal/screen_layout.h"
+#include "ui/terminal/screen_painter.h"
 #include "ui/terminal/text_cells.h"
 #include "ui/terminal/window_snapshot.h"
 
@@ -184,6 +188,51 @@ TEST_F(Menu, ButtonsShowPressedPicturesAndActOnlyForTheLeftButtonInsideTheirBox)
   }));
   EXPECT_FALSE(menu.IsLoaded());
   EXPECT_EQ(XForm::LoadedForms(), 0);
+}
+
+// Documentation on a computer where no program opens .htm files (and no desktop
+// could): the menu says so and where the manual is, and the button is drawn
+// released again, in its own colours, not as the pressed one. On the focused
+// button the key line offers Enter with Tab.
+TEST_F(Menu, DocumentationWithNoProgramForTheManualSaysWhereItIs) {
+  using namespace vek::ui::terminal;
+  vek::test::TempRoot root;  // a registry without associations
+  std::map<std::string, std::string> desktop;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name)) desktop[name] = value, unsetenv(name);
+  fs::create_directories(cd.Path("Manuals"));
+  std::ofstream(cd.Path("Manuals/documentation.htm")) << "<html><body>The manual</body></html>";
+  ASSERT_TRUE(menu.Show());
+  vek::ui::Focus(Control(IDC_IMG_DOCUMENTATION));
+  Pump();
+  // The button's cells as the terminal paints them, in colours.
+  auto button = [&] {
+    ViewMemory memory;
+    ScreenLayout layout = ScreenLayout::Build(SnapshotThreadWindows(GetCurrentThreadId(), GetFocus()), 120, 40, memory);
+    Screen screen = PaintScreen(layout, Glyphs::Unicode(), 0, {}, ScreenStyle{.colours = true, .keyLine = true});
+    std::string keys;
+    for (const KeyHint& hint : KeyHints(layout, {})) keys += EncodeUtf8(hint.key) + "=" + EncodeUtf8(hint.action) + ";";
+    std::vector<Cell> cells;
+    const CellRect r = layout.Find(Control(IDC_IMG_DOCUMENTATION))->rect;
+    for (int y = r.y; y < r.Bottom(); ++y)
+      for (int x = r.x; x < r.Right(); ++x) cells.push_back(screen.grid.At(x, y));
+    return std::pair{keys, cells};
+  };
+  EXPECT_EQ(button().first, "Tab=move;Enter=Documentation;Space=press;");
+  menu.imgDocumentation_MouseDown(kLeftButton, 0, 100, 100);
+  Pump();  // the button paints itself pressed
+  const std::vector<Cell> pressed = button().second;
+
+  vek::ui::PressKey(Control(IDC_IMG_DOCUMENTATION), VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return !machine.messages.empty(); }));
+  const std::string manual = fs::canonical(cd.Path("Manuals/documentation.htm")).string();
+  EXPECT_NE(machine.messages[0].find("No program on this computer is set to open the manual"), std::string::npos)
+      << machine.messages[0];
+  EXPECT_NE(machine.messages[0].find(manual), std::string::npos) << machine.messages[0];
+  EXPECT_EQ(PictureId(IDC_IMG_DOCUMENTATION), FileId(R"(images\eng\documentation.gif)"));
+  Pump();
+  EXPECT_NE(button().second, pressed) << "the button still looks pressed";
+  for (const auto& [name, value] : desktop) setenv(name.c_str(), value.c_str(), 1);
 }
 
 TEST_F(Menu, TheAgreementLeadsToTheInstallDecisionOrBackToTheMenu) {

@@ -80,7 +80,8 @@ TEST(RanvelTerminal, FromTheCdTheMenuInstallsTheSoftwareAndStartsTheInstalledWiz
   EXPECT_NE(fs::status(addPrinter).permissions() & fs::perms::owner_exec, fs::perms::none);
 
   // The current release: "I accept" starts the installed wizard, over the menu.
-  ASSERT_TRUE(session.WaitForScreen("[    Setup Wizard    ]")) << session.Capture();  // the focus is back
+  // The focus is back on the button, which keeps its pressed picture.
+  ASSERT_TRUE(session.WaitForScreen("Enter Setup Wizard")) << session.Capture();
   session.Keys("Enter");
   ASSERT_TRUE(session.WaitForScreen("I accept")) << session.Capture();
   session.Keys("Enter");

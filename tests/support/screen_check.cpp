@@ -343,6 +343,59 @@ CellBox ControlCells(HWND window, int id, ScreenSize size) {
   return CellBox{};
 }
 
+namespace {
+
+// What a person sees change on a control as work goes on: a label's or a field's
+// text, a bar's position; empty for anything else.
+std::string ChangingLook(const WindowNode& node) {
+  switch (node.kind) {
+    case ControlKind::Static:
+      return (node.style & SS_TYPEMASK) == SS_BITMAP ? "" : "text:" + node.text;
+    case ControlKind::Edit:
+      return "text:" + node.text;
+    case ControlKind::Progress:
+      return "bar:" + std::to_string(node.position) + " of " + std::to_string(node.low) + ".." + std::to_string(node.high);
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+ScreenWatch::ScreenWatch(HWND window, std::string what, ScreenSize size)
+    : m_window(window), m_what(std::move(what)), m_size(size) {}
+
+void ScreenWatch::Look() {
+  const DWORD thread = GetWindowThreadProcessId(m_window, nullptr);
+  const HWND focus = reinterpret_cast<HWND>(SendMessageA(m_window, framework::VEK_UM_GETFOCUS, 0, 0));
+  const int rows = m_size.rows >= kKeyLineMinRows ? m_size.rows - 1 : m_size.rows;
+  ScreenLayout layout = ScreenLayout::Build(SnapshotThreadWindows(thread, focus), m_size.columns, rows, m_memory);
+  const TopLevelPlacement* active = layout.Active();
+  if (active == nullptr) return;
+  const HWND shown = active->bandOwner ? active->bandOwner : active->node->hwnd;
+  const bool same = shown == m_shown;
+  if (!same) m_looks.clear();
+  m_shown = shown;
+  for (const PlacedWindow* placed : layout.ActiveControls()) {
+    const WindowNode& node = *placed->node;
+    const std::string look = ChangingLook(node);
+    if (look.empty() || node.focused) continue;
+    auto before = m_looks.find(node.hwnd);
+    const bool changed = same && (before == m_looks.end() || before->second != look);
+    m_looks[node.hwnd] = look;
+    if (!changed) continue;
+    const CellRect view = placed->inBand ? active->band : active->client;
+    if (!placed->rect.Empty() && placed->rect.Intersect(view) == placed->rect) {
+      m_seen.insert(node.id);
+      continue;
+    }
+    if (!m_unseen.insert(node.id).second) continue;  // told once a control
+    const Screen screen = PaintScreen(layout, Glyphs::Unicode(), 0, {}, ScreenStyle{.keyLine = rows < m_size.rows});
+    m_problems.push_back(m_what + " at " + std::to_string(m_size.columns) + " x " + std::to_string(m_size.rows) + ": " +
+                         Describe(node) + " changed to " + look + " out of view\n" + screen.grid.Dump());
+  }
+}
+
 std::vector<std::string> MessageBoxProblems(const framework::MessageBoxRecord& box, bool japanese) {
   std::vector<std::string> problems;
   for (const ScreenSize size : kCommonScreenSizes) {

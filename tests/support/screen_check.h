@@ -9,12 +9,15 @@
 // is printed.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "framework/message_box.h"
 #include "framework/win_types.h"
 #include "kernel/version.h"
+#include "ui/terminal/screen_layout.h"
 
 namespace vek::test {
 
@@ -42,6 +45,31 @@ struct CellBox {
   int x = 0, y = 0, w = 0, h = 0;
 };
 CellBox ControlCells(HWND window, int id, ScreenSize size);
+
+// The window on top of `window`'s thread followed at one size from screen to
+// screen, as the terminal front end follows it: one view memory throughout, so a
+// page that scrolls keeps its place and follows its focus and what changes on it.
+// Each look reads the windows afresh. A label's or a field's text or a bar's
+// position that changed since the last look on the same window or page, and does
+// not show whole, is a problem.
+class ScreenWatch {
+ public:
+  ScreenWatch(HWND window, std::string what, ScreenSize size);
+  void Look();
+  // The controls (by id) seen whole as they changed.
+  const std::set<int>& ChangesSeen() const { return m_seen; }
+  std::vector<std::string> TakeProblems() { return std::move(m_problems); }
+
+ private:
+  HWND m_window;
+  std::string m_what;
+  ScreenSize m_size;
+  vek::ui::terminal::ViewMemory m_memory;
+  HWND m_shown = nullptr;  // the window or page of the last look
+  std::map<HWND, std::string> m_looks;
+  std::set<int> m_seen, m_unseen;
+  std::vector<std::string> m_problems;
+};
 
 // The same for a message box over the screen, scrolled through to its end.
 std::vector<std::string> MessageBoxProblems(const framework::MessageBoxRecord& box, bool japanese);

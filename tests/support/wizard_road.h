@@ -80,6 +80,9 @@ class WizardRoad {
     m_messagesSeen = Driver().MessageBoxes().size();
     for (int step = 0; step < 40; step++) {
       const UINT page = m_run.Page();
+      // What the page said as it came, before anything is done on it.
+      if (!m_arrival.empty()) m_report({PageName(page), "said \"" + m_arrival + "\"" + ArrivalNote(page)});
+      m_arrival.clear();
       if (m_look) m_look(PageName(page));
       std::string outcome;
       bool moved = false;
@@ -95,9 +98,6 @@ class WizardRoad {
         case IDD_WIZARD_FINISH: return Finish();
         default: moved = Next(&outcome, "kept as it was"); break;
       }
-      if (!m_said.empty()) outcome = "said \"" + m_said + "\"; " + outcome;
-      m_said = m_arrival;
-      m_arrival.clear();
       m_report({PageName(page), outcome});
       if (!moved) {
         m_error = PageName(page) + ": " + outcome;
@@ -128,6 +128,13 @@ class WizardRoad {
     for (std::size_t i = m_messagesSeen; i < boxes.size(); i++) texts += (texts.empty() ? "" : " / ") + boxes[i].text;
     m_messagesSeen = boxes.size();
     return texts;
+  }
+
+  // A machine without printers: the printer page first asks for one, as it does
+  // on any machine where none is installed yet.
+  std::string ArrivalNote(UINT page) {
+    if (page != IDD_WIZARD_PRINTER || !Driver().Items(IDC_PRINTER_LIST).empty()) return "";
+    return " (expected: the first view of a machine without printers)";
   }
 
   void Wait(UINT page, const std::string& what) {
@@ -321,7 +328,7 @@ class WizardRoad {
   std::function<void(const std::string&)> m_look;
   Waiting m_waiting;
   std::size_t m_messagesSeen = 0;
-  std::string m_arrival, m_said;  // the messages a page showed when it came
+  std::string m_arrival;  // the messages the next page showed when it came
   std::vector<std::string> m_rows;
   std::string m_error;
 };

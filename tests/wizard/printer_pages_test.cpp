@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 #include "spooler/winspool.h"
 #include "spooler/winsvc.h"
 #include "support/damaged_registry.h"
+#include "support/screen_check.h"
 #include "support/emulator_lab.h"
 #include "support/job_data.h"
 #include "support/spooler_print.h"
@@ -404,43 +406,56 @@ TEST_F(PrinterPages, TroubleWithTheSpoolerOrTheServerKeepsThePage) {
 
 // On a registry database found damaged the page names the problem and stays,
 // with nothing on it to use: no printer is "missing" and no driver. One made
-// read-only still lists its printers.
+// read-only still lists its printers. The problem is told in the user's
+// language: in Japanese no English words but the file's name and the database
+// library's own finding (in brackets).
 TEST_F(PrinterPages, ADamagedRegistryIsNamedAndThePageStays) {
-  for (Damage damage : kEveryDamage) {
-    SCOPED_TRACE(DamageName(damage));
-    TempDir machine;
-    SetMachineRoot(machine.path());
-    std::string error;
-    ASSERT_EQ(ERROR_SUCCESS, spooler::SetUpMachine({DRIVER_PATH}, &error)) << error;
-    AddPrinter("Alpha");
-    spooler::Shutdown();
-    // The process lets go of the database: the store is opened in another root.
-    SetMachineRoot(m_root.path());
-    ASSERT_TRUE(KeyExists(kMonitorsKey));
-    DamageRegistry(machine.path(), damage);
-    SetMachineRoot(machine.path());
-    vek::framework::ClearMessageBoxLog();
-    {
-      SheetRun run(kPrinterPageIndex);
-      ASSERT_EQ(run.Page(), 139u);
-      if (damage == Damage::ReadOnly) {
-        EXPECT_EQ(run.driver.Items(IDC_PRINTER_LIST), (std::vector<std::string>{"Alpha|LPT1:"}));
-        EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
-      } else {
-        ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_EQ(Messages()[0].find("The printers of this computer cannot be read: " + machine.path() + "/registry.db"),
-                  0u)
-            << Messages()[0];
-        EXPECT_FALSE(run.driver.Enabled(IDC_PRINTER_LIST));
-        EXPECT_FALSE(run.driver.Enabled(IDC_ADD_NEW_PRINTER));
-        EXPECT_EQ(run.sheet().GetWizardButtons(), static_cast<DWORD>(PSWIZB_BACK | PSWIZB_NEXT));
-        run.driver.Next();
-        EXPECT_EQ(run.Page(), 139u);
+  for (LANGID language : vek::test::kScreenLanguages)
+    for (Damage damage : kEveryDamage) {
+      const bool japanese = PRIMARYLANGID(language) == LANG_JAPANESE;
+      SCOPED_TRACE(DamageName(damage) + std::string(japanese ? ", Japanese" : ", English"));
+      TempDir machine;
+      SetMachineRoot(machine.path());
+      std::string error;
+      ASSERT_EQ(ERROR_SUCCESS, spooler::SetUpMachine({DRIVER_PATH}, &error)) << error;
+      AddPrinter("Alpha");
+      spooler::Shutdown();
+      // The process lets go of the database: the store is opened in another root.
+      SetMachineRoot(m_root.path());
+      ASSERT_TRUE(KeyExists(kMonitorsKey));
+      DamageRegistry(machine.path(), damage);
+      SetMachineRoot(machine.path());
+      vek::SetLanguage(language, language);
+      vek::framework::ClearMessageBoxLog();
+      {
+        SheetRun run(kPrinterPageIndex);
+        ASSERT_EQ(run.Page(), 139u);
+        if (damage == Damage::ReadOnly) {
+          EXPECT_EQ(run.driver.Items(IDC_PRINTER_LIST), (std::vector<std::string>{"Alpha|LPT1:"}));
+          EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+        } else {
+          ASSERT_EQ(Messages().size(), 1u);
+          const std::string file = machine.path() + "/registry.db";
+          const std::string opening = japanese ? "このコンピュータのプリンタ情報を読み込めません: " + file
+                                               : "The printers of this computer cannot be read: " + file;
+          EXPECT_EQ(Messages()[0].find(opening), 0u) << Messages()[0];
+          if (japanese) {
+            std::string reason = Messages()[0].substr(opening.size());
+            if (std::size_t finding = reason.find("（"); finding != std::string::npos) reason.erase(finding);
+            EXPECT_FALSE(std::any_of(reason.begin(), reason.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+                << Messages()[0];
+          }
+          EXPECT_FALSE(run.driver.Enabled(IDC_PRINTER_LIST));
+          EXPECT_FALSE(run.driver.Enabled(IDC_ADD_NEW_PRINTER));
+          EXPECT_EQ(run.sheet().GetWizardButtons(), static_cast<DWORD>(PSWIZB_BACK | PSWIZB_NEXT));
+          run.driver.Next();
+          EXPECT_EQ(run.Page(), 139u);
+        }
       }
+      vek::ResetOsVersionAndLanguage();
+      spooler::Shutdown();
+      SetMachineRoot(m_root.path());
     }
-    spooler::Shutdown();
-    SetMachineRoot(m_root.path());
-  }
 }
 
 TEST_F(PrinterPages, TheSummaryGoesOnOnlyWithAPrinterBoundToThePort) {

@@ -4,11 +4,15 @@
 // the same cells, nothing written over a frame. The pages come as the road brings
 // them (against the emulator, through a save and a printer handed over), the other
 // wireless pages and the Add Printer guide as they open from their own pages, and
-// every text of the string tables as a message box.
+// every text of the string tables as a message box. At 80 x 24 the save page is
+// followed through its save: its status line and its bar show while they change.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/version.h"
@@ -76,9 +80,28 @@ TEST_P(WizardScreens, ThePagesOfTheRoad) {
   ASSERT_TRUE(lab.Ok()) << lab.Error();
   std::string steps;
   WizardRoad road(lab.Run(), [&](const RoadStep& step) { steps += step.page + ": " + step.outcome + "\n"; });
+  // The save, on the smallest screen, from the page as it came to the next page.
+  std::atomic<bool> saved{false};
+  std::thread following;
+  std::optional<ScreenWatch> save;
+  auto stopFollowing = [&] {
+    saved = true;
+    if (following.joinable()) following.join();
+  };
   road.LookAtEachScreen([&](const std::string& what) {
+    stopFollowing();
     Read(lab.Driver().ActiveWindow(), what);
     if (what == "TCP/IP Settings") AddressLabelsInOneColumn(lab.Driver().ActiveWindow());
+    if (what != "Save Settings") return;
+    save.emplace(lab.Driver().ActiveWindow(), what, kCommonScreenSizes[0]);
+    save->Look();
+    saved = false;
+    following = std::thread([&] {
+      while (!saved) {
+        save->Look();
+        ::Sleep(20);
+      }
+    });
   });
   RoadPlan plan;
   plan.mac = emu::FormatMac(lab.Emulator().DeviceAt(1).Config().mac);
@@ -87,7 +110,13 @@ TEST_P(WizardScreens, ThePagesOfTheRoad) {
   plan.subnetMask = "255.255.255.0";
   plan.gateway = lab.Subnet().Dotted(254);
   plan.printer = "Accounting Department Colour Laser";
-  ASSERT_TRUE(road.Drive(plan)) << steps << road.Error();
+  const bool driven = road.Drive(plan);
+  stopFollowing();
+  ASSERT_TRUE(driven) << steps << road.Error();
+  ASSERT_TRUE(save.has_value());
+  for (const std::string& problem : save->TakeProblems()) ADD_FAILURE() << problem;
+  EXPECT_EQ(save->ChangesSeen().count(IDC_SAVE_STATUS), 1u) << "the save's status line never showed as it changed";
+  EXPECT_EQ(save->ChangesSeen().count(IDC_SAVE_PROGRESS), 1u) << "the save's bar never showed as it moved";
   for (const char* page : {"Welcome", "the search dialog", "Select Print Server", "Administrator Login",
                            "Wireless Settings", "Wireless Security", "TCP/IP Settings", "Save Settings",
                            "Select Printer", "Summary", "Setup Complete"})

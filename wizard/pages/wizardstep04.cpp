@@ -82,7 +82,9 @@ int WizardStep04::SpoolerFailed(UINT message, BOOL addEnabled) {
 int WizardStep04::StoreFailed(DWORD error) {
   CStringA format, text;
   format.LoadString(IDS_ERR_PRINTERS_UNREADABLE);
-  text.Format(format.GetString(), vek::registry::DescribeStoreError(static_cast<LONG>(error)).c_str());
+  // The file's problem in words, in the language of the wizard's texts.
+  text.Format(format.GetString(),
+              vek::registry::DescribeStoreError(static_cast<LONG>(error), PRIMARYLANGID(GetUserDefaultLangID())).c_str());
   MessageBox(text.GetString(), "Error", MB_ICONSTOP);
   GetDlgItem(IDC_ADD_NEW_PRINTER)->EnableWindow(FALSE);
   m_PrinterList.EnableWindow(FALSE);

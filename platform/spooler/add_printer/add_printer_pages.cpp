@@ -6,6 +6,7 @@
 #include "kernel/errors.h"
 #include "kernel/lasterror.h"
 #include "kernel/version.h"
+#include "registry/store_check.h"
 #include "spooler/add_printer/add_printer_ids.h"
 #include "spooler/spooler.h"
 #include "spooler/winspool.h"
@@ -29,6 +30,16 @@ std::string PortsUnreadableText() {
   return Japanese() ? "ポートの一覧を読み込めません: " : "The ports cannot be listed: ";
 }
 const char* Caption() { return Japanese() ? "プリンタの追加ウィザード" : "Add Printer Wizard"; }
+
+// Why the ports cannot be listed, in the user's language, with the sentence's end:
+// the registry database's own problem names the file.
+std::string ListErrorText(DWORD error) {
+  const WORD language = Japanese() ? LANG_JAPANESE : LANG_ENGLISH;
+  std::string reason = registry::IsStoreError(static_cast<LONG>(error))
+                           ? registry::DescribeStoreError(static_cast<LONG>(error), language)
+                           : ErrorText(error, language);
+  return reason + (Japanese() ? "。" : ".");
+}
 
 // The spooler's ports, local ones (LPT1:) first as the platform lists them; *error
 // says why there are none when they cannot be listed.
@@ -109,7 +120,7 @@ BOOL CPrinterPortPage::OnInitDialog() {
 LRESULT CPrinterPortPage::OnWizardNext() {
   m_printer.port = ComboText(::GetDlgItem(m_hWnd, IDC_AP_PORT));
   if (m_printer.port.empty()) {
-    std::string text = m_listError != 0 ? PortsUnreadableText() + DescribeError(m_listError) + "." : NoPortText();
+    std::string text = m_listError != 0 ? PortsUnreadableText() + ListErrorText(m_listError) : NoPortText();
     MessageBox(text.c_str(), Caption(), MB_ICONSTOP);
     return IDD_ADD_PRINTER_PORT;
   }

@@ -45,6 +45,13 @@ bool IsMarked(const WindowNode& node) {
 
 std::u32string LabelOf(const std::string& text) { return ParseLabel(DecodeUtf8(text)).text; }
 
+// A button of its own class is named by its picture's title, else by its text.
+std::u32string NameOfPressable(const WindowNode& node, const Words& words) {
+  for (const DrawnShape& shape : node.drawing)
+    if (shape.kind == DrawnShape::Kind::Picture && !shape.text.empty()) return DecodeUtf8(shape.text);
+  return node.text.empty() ? std::u32string(words.press) : LabelOf(node.text);
+}
+
 void WindowHints(const ScreenLayout& layout, const Words& words, std::vector<KeyHint>& hints) {
   const PlacedWindow* focused = nullptr;
   const PlacedWindow* byDefault = nullptr;
@@ -63,14 +70,17 @@ void WindowHints(const ScreenLayout& layout, const Words& words, std::vector<Key
   ControlKind kind = focused && focused->enabled ? focused->node->kind : ControlKind::Other;
   if (kind == ControlKind::ListView || kind == ControlKind::ComboBox) hints.push_back({U"\u2191\u2193", words.choose});
   if (kind == ControlKind::ListView && focused->columnScrollMax > 0) hints.push_back({U"\u2190\u2192", words.columns});
+  if (kind == ControlKind::Tab) hints.push_back({U"\u2190\u2192", words.choose});  // the tab, and what it shows
   const PlacedWindow* enter = focused && IsPush(*focused->node) && focused->enabled ? focused : byDefault;
+  const bool pressable = focused && focused->enabled && focused->node->pressable;
   // Enter on a drop-down list opens it.
   if (kind == ControlKind::ComboBox) hints.push_back({U"Enter", words.list});
+  else if (pressable) hints.push_back({U"Enter", NameOfPressable(*focused->node, words)});
   else if (enter) hints.push_back({U"Enter", LabelOf(enter->node->text)});
   if (cancel) hints.push_back({U"Esc", LabelOf(cancel->node->text)});
   else if (!hasCancel && layout.Active()->node->closesOnEscape) hints.push_back({U"Esc", words.close});
   if (focused && focused->enabled && IsMarked(*focused->node)) hints.push_back({U"Space", words.tick});
-  else if (focused && focused->enabled && IsPush(*focused->node)) hints.push_back({U"Space", words.press});
+  else if (pressable || (focused && focused->enabled && IsPush(*focused->node))) hints.push_back({U"Space", words.press});
   // A page taller than the screen: early on the line, so that a narrow one keeps it.
   if (layout.Active()->mapping.Scroll().Scrolls() && kind != ControlKind::ListView)
     hints.insert(hints.begin() + 1, {U"PgUp PgDn", words.scroll});

@@ -27,8 +27,10 @@ Cache& TheCache() {
 std::shared_ptr<const std::vector<std::uint32_t>> Pixels(Cache& cache, const framework::BitmapResource& bitmap) {
   auto found = cache.bitmaps.find(bitmap.id);
   if (found != cache.bitmaps.end()) return found->second;
-  auto pixels = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(bitmap.width * bitmap.height));
-  bitmap.draw(pixels->data(), bitmap.width, bitmap.height);
+  const std::size_t count = static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height);
+  auto pixels = std::make_shared<std::vector<std::uint32_t>>(count);
+  if (bitmap.draw) bitmap.draw(pixels->data(), bitmap.width, bitmap.height);
+  else std::copy(bitmap.pixels, bitmap.pixels + count, pixels->begin());
   cache.bitmaps[bitmap.id] = pixels;
   return pixels;
 }
@@ -58,7 +60,9 @@ std::uint32_t Blend(std::uint32_t a, std::uint32_t b) {
 std::shared_ptr<const PictureCells> SamplePicture(UINT bitmapId, int columns, int pixelRows) {
   if (bitmapId == 0 || columns <= 0 || pixelRows <= 0) return nullptr;
   const framework::BitmapResource* bitmap = framework::FindBitmap(bitmapId);
-  if (bitmap == nullptr || bitmap->draw == nullptr || bitmap->width <= 0 || bitmap->height <= 0) return nullptr;
+  if (bitmap == nullptr || (bitmap->draw == nullptr && bitmap->pixels == nullptr) || bitmap->width <= 0 ||
+      bitmap->height <= 0)
+    return nullptr;
   Cache& cache = TheCache();
   std::lock_guard guard(cache.lock);
   auto key = std::make_tuple(bitmapId, columns, pixelRows);

@@ -1,6 +1,7 @@
 #include "ui/terminal/screen_layout.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/control_defs.h"
 #include "ui/terminal/control_geometry.h"
@@ -42,16 +43,32 @@ RECT FindRect(const WindowNode& node, const WindowNode* target, POINT origin, bo
 // A page scrolls alone when it keeps at least this many rows.
 constexpr int kMinBandRows = 3;
 
+// The offset nearest `offset` that shows `rows` whole, and the focus with them
+// when it is in the band: a change that cannot show beside the focus leaves the
+// band where it is; one taller than the band shows its top.
+int ShowChange(const RowScroll& scroll, int offset, RowSpan rows, const std::optional<RowSpan>& focus) {
+  if (focus) {
+    rows = RowSpan{std::min(rows.top, focus->top), std::max(rows.end, focus->end)};
+    if (rows.Height() > scroll.shown) return offset;
+  }
+  rows.end = std::min(rows.end, rows.top + scroll.shown);
+  if (rows.end - scroll.first - offset > scroll.shown) offset = rows.end - scroll.first - scroll.shown;
+  if (rows.top - scroll.first < offset) offset = rows.top - scroll.first;
+  return offset;
+}
+
 // The band of a window's rows that scrolls when the window is taller than the
 // screen: its page, so that the buttons below it stay, else all of it. It stays
-// scrolled as it was (the keys and the wheel move it), and moves to show the focus
-// when the focus has moved.
+// scrolled as it was (the keys and the wheel move it), moves to show the focus
+// when the focus has moved, and else to show what changed on it since the last
+// screen, unless the person scrolled it since their last input.
 RowScroll ScrollBand(const WindowNode& window, const CellMapping& mapping, int total, int available,
                      const ViewMemory& memory, ViewMemory& kept, HWND* owner) {
   *owner = nullptr;
   if (total <= available) return RowScroll{};
   RowScroll scroll{0, total, available, 0};
   *owner = window.hwnd;
+  const WindowNode* band = &window;
   for (const WindowNode& child : window.children) {
     if (child.kind != ControlKind::Dialog) continue;
     int first = mapping.LayoutRow(child.rect.top), end = mapping.LayoutRow(child.rect.bottom);
@@ -59,21 +76,36 @@ RowScroll ScrollBand(const WindowNode& window, const CellMapping& mapping, int t
     if (shown >= kMinBandRows) {
       scroll = RowScroll{first, end, shown, 0};
       *owner = child.hwnd;
+      band = &child;
     }
   }
   int offset = Remembered(memory.viewport, *owner);
+  bool followedFocus = false;
+  std::optional<RowSpan> focusRows;
   if (const WindowNode* focused = FindFocused(window); focused && focused != &window) {
     bool found = false;
     RECT r = FindRect(window, focused, POINT{0, 0}, &found);
     int top = mapping.LayoutRow(r.top), bottom = std::max(mapping.LayoutRow(r.bottom), top + 1);
     auto seen = memory.viewportFocus.find(*owner);
     bool moved = seen == memory.viewportFocus.end() || seen->second != focused->hwnd;
-    if (moved && top >= scroll.first && top < scroll.end) {
-      if (bottom - scroll.first - offset > scroll.shown) offset = bottom - scroll.first - scroll.shown;
-      if (top - scroll.first < offset) offset = top - scroll.first;
+    if (top >= scroll.first && top < scroll.end) {
+      focusRows = RowSpan{top, bottom};
+      if (moved) {
+        if (bottom - scroll.first - offset > scroll.shown) offset = bottom - scroll.first - scroll.shown;
+        if (top - scroll.first < offset) offset = top - scroll.first;
+        followedFocus = true;
+      }
     }
     kept.viewportFocus[*owner] = focused->hwnd;
   }
+  const POINT bandOrigin = band == &window ? POINT{0, 0} : POINT{band->rect.left, band->rect.top};
+  auto before = memory.watched.find(*owner);
+  std::optional<RowSpan> changed = ChangedRows(*band, bandOrigin, mapping,
+                                               before == memory.watched.end() ? nullptr : &before->second,
+                                               &kept.watched[*owner]);
+  const bool scrolledByUser = memory.scrolledByUser.count(*owner) > 0;
+  if (scrolledByUser) kept.scrolledByUser.insert(*owner);
+  if (changed && !followedFocus && !scrolledByUser) offset = ShowChange(scroll, offset, *changed, focusRows);
   scroll.offset = std::clamp(offset, 0, scroll.Hidden());
   kept.viewport[*owner] = scroll.offset;
   return scroll;

@@ -3,14 +3,17 @@
 // cells, clipped to their parents and the screen. Painting and mouse hit-testing
 // both read this. A window still taller than the screen scrolls a band of its rows:
 // its page when it has one (a wizard's), so that the buttons below it stay, else
-// all of it. The band follows the focus, and the keys and the wheel move it.
+// all of it. The band follows the focus and what changes on it while work goes on
+// (a status line, a progress bar), and the keys and the wheel move it.
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "ui/terminal/cell_grid.h"
 #include "ui/terminal/cell_mapping.h"
+#include "ui/terminal/watched_changes.h"
 #include "ui/terminal/window_snapshot.h"
 
 namespace vek::ui::terminal {
@@ -20,6 +23,10 @@ struct ViewMemory {
   std::map<HWND, int> scroll;    // first row of a list, first character or line of an edit
   std::map<HWND, int> viewport;  // rows scrolled off above, of a page or window taller than the screen
   std::map<HWND, HWND> viewportFocus;  // the focus the band last moved to show
+  std::map<HWND, WatchedLooks> watched;  // by band: what its watched controls showed
+  // Bands the person scrolled: what changes leaves them where they are, until the
+  // next input for a control.
+  std::set<HWND> scrolledByUser;
   std::map<HWND, int> firstColumn;  // first column shown of a list whose columns do not all fit
 };
 

@@ -255,8 +255,12 @@ void TerminalFrontEnd::Paint() {
 void TerminalFrontEnd::Perform(const std::vector<InputAction>& actions) {
   using Kind = InputAction::Kind;
   for (const InputAction& action : actions) {
-    // Input for a control brings it back into view on a page scrolled away from it.
-    if (action.kind != Kind::ScrollPage && action.kind != Kind::Redraw) m_memory.viewportFocus.clear();
+    // Input for a control brings it back into view on a page scrolled away from it,
+    // and lets what changes on the page bring itself into view again.
+    if (action.kind != Kind::ScrollPage && action.kind != Kind::Redraw) {
+      m_memory.viewportFocus.clear();
+      m_memory.scrolledByUser.clear();
+    }
     if (PerformWindowAction(action)) continue;
     const PlacedWindow* combo = m_layout.Find(action.target);
     int count = combo ? static_cast<int>(combo->node->items.size()) : 0;
@@ -280,6 +284,7 @@ void TerminalFrontEnd::Perform(const std::vector<InputAction>& actions) {
         break;
       case Kind::ScrollPage:
         m_memory.viewport[action.target] += static_cast<int>(action.value);  // the layout keeps it in range
+        m_memory.scrolledByUser.insert(action.target);
         break;
       default:
         break;

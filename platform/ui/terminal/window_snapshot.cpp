@@ -189,8 +189,11 @@ void ReadControl(HWND window, WindowNode& node) {
     case ControlKind::UpDown:
       node.buddy = reinterpret_cast<HWND>(SendMessageA(window, UDM_GETBUDDY, 0, 0));
       break;
-    case ControlKind::Dialog:
     case ControlKind::Other:
+      node.pressable = (SendMessageA(window, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON) != 0;
+      ReadDrawing(window, node);
+      break;
+    case ControlKind::Dialog:
       ReadDrawing(window, node);
       break;
   }

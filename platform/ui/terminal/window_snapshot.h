@@ -47,6 +47,7 @@ struct WindowNode {
   bool enabled = true;
   bool focused = false;
   bool closesOnEscape = false;  // a top-level window that Esc closes
+  bool pressable = false;  // a control of its own class that is a button (a picture button)
 
   int check = 0;             // buttons
   std::string pictureTitle;  // a static's bitmap: its title, and its resource

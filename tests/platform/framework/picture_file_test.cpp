@@ -142,6 +142,53 @@ TEST(PictureFormats, HostileGifsAreRefused) {
   EXPECT_FALSE(vek::framework::ReadGifInfo(noImage, &info));
 }
 
+// A GIF of one column of four rows: a global table of four colours (background
+// colour 1), a graphic control making index 3 transparent, and an interlaced
+// image with a table of its own whose compressed data is the codes given.
+Bytes ColumnGif(const std::vector<std::pair<unsigned, int>>& codes) {
+  Bytes out;
+  AppendText(out, "GIF89a");
+  AppendWord(out, 1);
+  AppendWord(out, 4);
+  Append(out, {0x81, 1, 0});
+  Append(out, {0x10, 0, 0, 0x20, 0, 0, 0x30, 0, 0, 0x40, 0, 0});
+  Append(out, {0x21, 0xF9, 4, 1, 0, 0, 3, 0});
+  Append(out, {0x2C, 0, 0, 0, 0, 1, 0, 4, 0, 0xC1});
+  Append(out, {0, 0, 0x11, 0, 0, 0x22, 0, 0, 0x33, 0, 0, 0x44});
+  Bytes data;
+  unsigned bits = 0, count = 0;
+  for (auto [code, width] : codes) {
+    bits |= code << count;
+    for (count += static_cast<unsigned>(width); count >= 8; count -= 8, bits >>= 8) data.push_back(static_cast<std::uint8_t>(bits));
+  }
+  if (count) data.push_back(static_cast<std::uint8_t>(bits));
+  Append(out, {2, static_cast<int>(data.size())});
+  out.insert(out.end(), data.begin(), data.end());
+  Append(out, {0, 0x3B});
+  return out;
+}
+
+// The pixels of the first image, in its own colours, its interlaced rows in
+// place; transparent pixels and those its data leaves out show the background; a
+// code that names no entry yet refuses the picture, and no cut file is read.
+TEST(PictureFormats, GifPixelsAreTheFirstImageOverTheBackground) {
+  using Codes = std::vector<std::pair<unsigned, int>>;
+  std::vector<std::uint32_t> pixels;
+  // Clear, 0, 1, 2 (the table reaches 8 entries: codes widen to 4 bits), 3, end.
+  ASSERT_TRUE(vek::framework::ReadGifPixels(ColumnGif(Codes{{4, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 4}, {5, 4}}), &pixels));
+  // Rows come 0, 2, 1, 3; index 3 is transparent.
+  EXPECT_EQ(pixels, (std::vector<std::uint32_t>{0x000011, 0x000033, 0x000022, 0x200000}));
+  // An entry used as it is made (index 0 twice), then the data ends (two clears
+  // fill the last byte but one bit).
+  ASSERT_TRUE(vek::framework::ReadGifPixels(ColumnGif(Codes{{4, 3}, {0, 3}, {6, 3}, {4, 3}, {4, 3}}), &pixels));
+  EXPECT_EQ(pixels, (std::vector<std::uint32_t>{0x000011, 0x000011, 0x000011, 0x200000}));
+  EXPECT_FALSE(vek::framework::ReadGifPixels(ColumnGif(Codes{{4, 3}, {7, 3}, {5, 3}}), &pixels));
+  EXPECT_FALSE(vek::framework::ReadGifPixels(ColumnGif(Codes{{4, 3}, {0, 3}, {7, 3}}), &pixels));
+  const Bytes good = ColumnGif(Codes{{4, 3}, {0, 3}, {5, 3}});
+  for (std::size_t size = 0; size < good.size(); ++size)
+    EXPECT_FALSE(vek::framework::ReadGifPixels(std::span(good.data(), size), &pixels)) << "cut at " << size;
+}
+
 TEST(PictureFormats, CursorFilesStaticAndAnimated) {
   CursorFileInfo info;
   ASSERT_TRUE(vek::framework::ReadCursorFileInfo(IconImage(2), &info));

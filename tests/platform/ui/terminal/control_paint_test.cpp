@@ -454,7 +454,9 @@ TEST(TerminalPaint, AnimationSpinsOnlyWhilePlaying) {
   EXPECT_EQ(RowOf(PaintAt(animation, CellRect{0, 0, 3, 1}, 3, 1, {.frame = 1}), 0), " /");
 }
 
-TEST(TerminalPaint, TabRowMarksTheSelectedTab) {
+// The selected tab in reverse; with the focus on the row also in brackets (the
+// arrows change the tab then), cut labels keeping their text over the brackets.
+TEST(TerminalPaint, TabRowMarksTheSelectedTabAndTheFocus) {
   WindowNode tab = Control(ControlKind::Tab);
   tab.items = {"General", "&Wireless"};
   tab.selection = 1;
@@ -464,6 +466,16 @@ TEST(TerminalPaint, TabRowMarksTheSelectedTab) {
   EXPECT_TRUE(HasAttr(grid, 12, 0, kReverse));
   EXPECT_FALSE(HasAttr(grid, 2, 0, kReverse));
   EXPECT_TRUE(HasAttr(grid, 11, 0, kUnderline));  // W
+  EXPECT_FALSE(HasAttr(grid, 12, 0, kBold));
+
+  tab.focused = true;
+  CellGrid focused = PaintAt(tab, CellRect{0, 0, 24, 2}, 24, 2, {.ascii = true});
+  EXPECT_EQ(RowOf(focused, 0), " General |[Wireless]|");
+  EXPECT_TRUE(HasAttr(focused, 10, 0, kReverse | kBold));
+  EXPECT_TRUE(HasAttr(focused, 19, 0, kReverse | kBold));
+  EXPECT_EQ(RowOf(PaintAt(tab, CellRect{0, 0, 24, 2}, 24, 2, {.ascii = true, .showFocus = false}), 0),
+            " General | Wireless |");
+  EXPECT_EQ(RowOf(PaintAt(tab, CellRect{0, 0, 16, 2}, 16, 2, {.ascii = true}), 0), " General | Wirel");
 }
 
 TEST(TerminalPaint, UpDownShowsBothArrows) {

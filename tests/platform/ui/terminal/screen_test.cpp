@@ -102,6 +102,51 @@ TEST(TerminalScreen, AWindowTallerThanTheScreenScrollsToTheFocusedControl) {
   EXPECT_TRUE(first->clip.Empty());
 }
 
+// A text or a bar that changes below the rows shown comes into view, as far as
+// the focus can stay in view with it; once the person has scrolled the window
+// themselves, what changes leaves it where they put it until their next input.
+TEST(TerminalScreen, AWindowTallerThanTheScreenShowsWhatChangesOnIt) {
+  const HWND kStatus = FakeHandle(70), kBar = FakeHandle(71);
+  auto row = [](int i) { return RECT{12, 12 + 13 * i, 200, 12 + 13 * i + 12}; };
+  WindowNode tall = Node(ControlKind::Dialog, kDialog, RECT{0, 0, 300, 330}, "Tall", WS_POPUP | WS_CAPTION);
+  for (int i = 0; i < 22; ++i) tall.children.push_back(Node(ControlKind::Button, FakeHandle(40 + i), row(i), "Choice"));
+  tall.children.push_back(Node(ControlKind::Static, kStatus, row(22), "Waiting"));
+  tall.children.push_back(Node(ControlKind::Progress, kBar, row(23)));
+  WindowNode& status = tall.children[22];
+  WindowNode& bar = tall.children[23];
+  ViewMemory memory;
+  auto shows = [&](HWND control) {
+    ScreenLayout layout = ScreenLayout::Build({tall}, 60, 12, memory);
+    const PlacedWindow* placed = layout.Find(control);
+    return placed && !placed->rect.Empty() && placed->rect.Intersect(layout.TopLevels()[0].band) == placed->rect;
+  };
+  EXPECT_FALSE(shows(kBar)) << "the window opens at its top";
+  EXPECT_FALSE(shows(kBar)) << "nothing changed";
+  bar.position = 10;
+  EXPECT_TRUE(shows(kBar));
+  bar.position = 20;
+  status.text = "Sending";
+  EXPECT_TRUE(shows(kStatus) && shows(kBar));
+
+  // The person scrolled back up: the window stays there while the work goes on.
+  memory.viewport[kDialog] = 0;
+  memory.scrolledByUser.insert(kDialog);
+  bar.position = 30;
+  EXPECT_FALSE(shows(kBar));
+  EXPECT_EQ(memory.viewport[kDialog], 0);
+  // Their next input (the front end forgets the scroll then) lets it follow again.
+  memory.scrolledByUser.clear();
+  status.text = "Done";
+  EXPECT_TRUE(shows(kStatus));
+
+  // The focus on the first row cannot show beside the status line: the focus stays.
+  tall.children[0].focused = true;
+  EXPECT_TRUE(shows(FakeHandle(40)));
+  status.text = "Done again";
+  EXPECT_FALSE(shows(kStatus));
+  EXPECT_TRUE(shows(FakeHandle(40)));
+}
+
 TEST(TerminalScreen, HitTestingFindsTheTopmostControlThatTakesClicks) {
   WindowNode dialog = Dialog(kDialog, "Hits", 160, 80,
                              {Node(ControlKind::Button, kGroup, Du(4, 4, 150, 60), "Group", BS_GROUPBOX),
@@ -234,6 +279,16 @@ TEST(TerminalScreen, TheLastLineNamesTheKeysOfWhatTakesTheInput) {
     EXPECT_EQ(text(KeyHints(layout, {})), "Tab=move;Enter=Next >;Esc=Cancel;Space=tick;");
   }
   dialog.children[2].focused = false;
+  // A tab row changes its tab with the arrows.
+  {
+    WindowNode tabbed = dialog;
+    tabbed.children.push_back(Node(ControlKind::Tab, FakeHandle(32), Du(4, 40, 100, 12)));
+    tabbed.children.back().items = {"IPX", "TCP/IP"};
+    tabbed.children.back().focused = true;
+    ViewMemory memory;
+    ScreenLayout layout = ScreenLayout::Build({tabbed}, 50, 14, memory);
+    EXPECT_EQ(text(KeyHints(layout, {})), "Tab=move;←→=choose;Enter=Next >;Esc=Cancel;");
+  }
   dialog.children[1].focused = true;
   dialog.children[1].enabled = false;  // a disabled Cancel: Esc does nothing
   {
