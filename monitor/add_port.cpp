@@ -17,6 +17,7 @@
 #include "port_workers.h"
 #include "print_port.h"
 #include "registry/registry.h"
+#include "spooler/port_handover_lock.h"
 
 namespace {
 
@@ -51,43 +52,20 @@ BOOL AddPortByDialog(HWND owner) {
   return FALSE;
 }
 
-}  // namespace
-
-BOOL WINAPI XYZAddPort(LPWSTR /*pName*/, HWND hWnd, LPWSTR /*pMonitorName*/) {
-  theDebugLog.Trace("XYZAddPort() Enter");
-  if (g_hMonitorKey == nullptr) return Fail(ERROR_INVALID_HANDLE, "XYZAddPort() = %d[No Monitor Key]");
-  HKEY temp = nullptr;
-  if (RegOpenKeyExW(g_hMonitorKey, kTempPortKey, 0, KEY_ALL_ACCESS, &temp) != ERROR_SUCCESS)
-    return AddPortByDialog(hWnd);
-  WCHAR name[kPortNameLength + 1] = {};
-  LONG error = ERROR_SUCCESS;
-  bool found = FirstHandedOverName(temp, name, &error);
-  if (!found) {
-    RegCloseKey(temp);
-    if (error == ERROR_INVALID_NAME) return Fail(ERROR_INVALID_NAME, "XYZAddPort() = %d[Invalid Port Name]");
-    return AddPortByDialog(hWnd);
-  }
-  if (!IsUsablePortName(name)) {
-    RegCloseKey(temp);
-    return Fail(ERROR_INVALID_NAME, "XYZAddPort() = %d[Invalid Port Name]");
-  }
+// The record TempPort\<name> becomes the port, with the dialog's checks.
+BOOL AddHandedOverPort(HKEY temp, const WCHAR (&name)[kPortNameLength + 1]) {
+  if (!IsUsablePortName(name)) return Fail(ERROR_INVALID_NAME, "XYZAddPort() = %d[Invalid Port Name]");
   // A name another monitor's port has would be two ports to the spooler.
   bool taken = true;
   if (!PortNameTaken(name, &taken)) {
-    DWORD error = GetLastError();
-    RegCloseKey(temp);
-    return Fail(error != ERROR_SUCCESS ? error : ERROR_INVALID_DATA, "XYZAddPort() = %d[Ports Not Listed]");
+    DWORD listError = GetLastError();
+    return Fail(listError != ERROR_SUCCESS ? listError : ERROR_INVALID_DATA, "XYZAddPort() = %d[Ports Not Listed]");
   }
-  if (taken) {
-    RegCloseKey(temp);
-    return Fail(ERROR_ALREADY_EXISTS, "XYZAddPort() = %d[Port Already Exists]");
-  }
+  if (taken) return Fail(ERROR_ALREADY_EXISTS, "XYZAddPort() = %d[Port Already Exists]");
 
   auto* port = new CPrintPort;
   std::memcpy(port->m_PortName, name, sizeof name);
-  BOOL loaded = port->LoadFrom(temp, name);
-  RegCloseKey(temp);
-  if (!loaded) {
+  if (!port->LoadFrom(temp, name)) {
     delete port;
     return Fail(ERROR_INVALID_DATA, "XYZAddPort() = %d[Handed Over Record Incomplete]");
   }
@@ -114,4 +92,31 @@ BOOL WINAPI XYZAddPort(LPWSTR /*pName*/, HWND hWnd, LPWSTR /*pMonitorName*/) {
   LeaveCriticalSection(&g_PortLock);
   theDebugLog.Trace("XYZAddPort() OK !");
   return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI XYZAddPort(LPWSTR /*pName*/, HWND hWnd, LPWSTR /*pMonitorName*/) {
+  theDebugLog.Trace("XYZAddPort() Enter");
+  if (g_hMonitorKey == nullptr) return Fail(ERROR_INVALID_HANDLE, "XYZAddPort() = %d[No Monitor Key]");
+  // A program hands a port over holding the machine's hand-over lock, and this
+  // call runs on its thread: the lock is taken again at once. Any other caller
+  // waits until no hand-over is under way, so it never takes another program's
+  // record for its own. Without a lock file the look goes ahead unserialised.
+  vek::spooler::PortHandOverLock handOver;
+  DWORD lockError = ERROR_SUCCESS;
+  if (!handOver.Acquire(&lockError) && lockError == WAIT_TIMEOUT)
+    return Fail(ERROR_BUSY, "XYZAddPort() = %d[Hand-Over Lock Busy]");
+  HKEY temp = nullptr;
+  if (RegOpenKeyExW(g_hMonitorKey, kTempPortKey, 0, KEY_ALL_ACCESS, &temp) == ERROR_SUCCESS) {
+    WCHAR name[kPortNameLength + 1] = {};
+    LONG error = ERROR_SUCCESS;
+    bool found = FirstHandedOverName(temp, name, &error);
+    BOOL added = found ? AddHandedOverPort(temp, name) : FALSE;
+    RegCloseKey(temp);
+    if (found) return added;
+    if (error == ERROR_INVALID_NAME) return Fail(ERROR_INVALID_NAME, "XYZAddPort() = %d[Invalid Port Name]");
+  }
+  handOver.Release();
+  return AddPortByDialog(hWnd);
 }

@@ -69,7 +69,10 @@ BOOL WINAPI XYZEnumPorts(LPWSTR /*pName*/, DWORD Level, LPBYTE pPorts, DWORD cbB
                          LPDWORD pcReturned) {
   theDebugLog.Trace("XYZEnumPorts() Enter");
   if (g_SupportedProtocols.load() == 0) ProbeTransports();
-  if (g_hMonitorKey) ReadMonitorValues("XYZEnumPorts() = %d[Read System Settings Failed]");
+  if (g_hMonitorKey) {
+    ReadMonitorValues("XYZEnumPorts() = %d[Read System Settings Failed]");
+    LoadSavedPorts();
+  }
   if (pcbNeeded == nullptr || pcReturned == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   if (Level > 2) return Fail(ERROR_INVALID_LEVEL);
   if (pPorts == nullptr && cbBuf > 0) return Fail(ERROR_INVALID_PARAMETER);

@@ -31,14 +31,17 @@ INT_PTR RunPortDialog(HWND owner, CPrintPort* port) {
   XYZEnumPorts(nullptr, 0, nullptr, 0, &needed, &returned);
   XIPAddressCtrl::RegisterWndClass();
   INT_PTR result;
+  DWORD error = ERROR_SUCCESS;
   {
     CPortDLG dialog(CWnd::FromHandle(owner));
     dialog.m_bConfigure = port != nullptr ? 1 : 0;
     dialog.m_pPort = port;
     result = dialog.DoModal();
+    if (result == -1) error = GetLastError();
   }
   XIPAddressCtrl::UnregisterWndClass();
   g_dialogThread = 0;
   theDebugLog.Trace("RunPortDialog() = %d", static_cast<int>(result));
+  if (result == -1) SetLastError(error);
   return result;
 }

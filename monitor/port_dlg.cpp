@@ -21,6 +21,7 @@
 #include "port_workers.h"
 #include "print_port.h"
 #include "ps_info.h"
+#include "spooler/port_handover_lock.h"
 #include "system_helpers.h"
 
 namespace {
@@ -351,18 +352,32 @@ void CPortDLG::OnOK() {
   if (!UpdateData(TRUE)) return;
   CStringW name;
   GetDlgItemText(IDC_PORT_NAME, name);
+  // Other programs of the machine add ports too: a new port's name is checked
+  // and its record saved under the machine's hand-over lock, which is given up
+  // before any message waits for the person.
+  vek::spooler::PortHandOverLock handOver;
+  auto refuse = [&](UINT stringId, LPCWSTR reason = nullptr) {
+    handOver.Release();
+    ShowError(stringId, name.GetString(), reason);
+  };
   if (!m_bConfigure) {
     if (!IsUsablePortName(name.GetString())) {
       ShowNameError(IDS_INVALID_PORT_NAME);
       return;
     }
+    DWORD lockError = ERROR_SUCCESS;
+    if (!handOver.Acquire(&lockError) && lockError == WAIT_TIMEOUT) {
+      refuse(IDS_PORT_NOT_SAVED, vek::ToWide(vek::ErrorText(lockError)).c_str());
+      return;
+    }
     // A port of another monitor counts too: the spooler knows a port by its name alone.
     bool taken = true;
     if (!PortNameTaken(name.GetString(), &taken)) {
-      ShowError(IDS_PORTS_NOT_LISTED, name.GetString());
+      refuse(IDS_PORTS_NOT_LISTED);
       return;
     }
     if (taken) {
+      handOver.Release();
       ShowNameError(IDS_PORT_EXISTS, name.GetString());
       return;
     }
@@ -395,6 +410,7 @@ void CPortDLG::OnOK() {
   } else {
     if (FindPortByNameNoCase(name.GetString())) {
       LeaveCriticalSection(&g_PortLock);
+      handOver.Release();
       ShowNameError(IDS_PORT_EXISTS, name.GetString());
       return;
     }
@@ -415,11 +431,12 @@ void CPortDLG::OnOK() {
     }
     LeaveCriticalSection(&g_PortLock);
     theDebugLog.Trace("CPortDLG::OnOK() = %d[Save Failed]", error);
-    ShowError(IDS_PORT_NOT_SAVED, name.GetString(), vek::ToWide(vek::ErrorText(error)).c_str());
+    refuse(IDS_PORT_NOT_SAVED, vek::ToWide(vek::ErrorText(error)).c_str());
     return;
   }
   if (!m_bConfigure) g_PortList.AddTail(port);
   LeaveCriticalSection(&g_PortLock);
+  handOver.Release();
   EndDialog(IDOK);
 }
 

@@ -30,9 +30,14 @@ void ReadDisplayName() {
   g_MonitorDisplayName = name;
 }
 
+}  // namespace
+
 void LoadSavedPorts() {
   HKEY ports = nullptr;
   if (RegOpenKeyExW(g_hMonitorKey, u"Ports", 0, KEY_ALL_ACCESS, &ports) != ERROR_SUCCESS) return;
+  // The look for a name and the append are one step: two threads that list the
+  // ports at once load a record once.
+  EnterCriticalSection(&g_PortLock);
   for (DWORD index = 0;; index++) {
     WCHAR name[kPortNameLength + 1] = {};
     DWORD length = kPortNameLength + 1;
@@ -40,7 +45,7 @@ void LoadSavedPorts() {
     // A name too long for a port is skipped; the ports after it still load.
     if (found == ERROR_MORE_DATA) continue;
     if (found != ERROR_SUCCESS) break;
-    // A second initialiser finds its ports already there.
+    // Loaded already (by a first initialiser, or by an earlier listing).
     if (FindPortByName(name)) continue;
     auto* port = new CPrintPort;
     std::memcpy(port->m_PortName, name, sizeof name);
@@ -50,10 +55,9 @@ void LoadSavedPorts() {
       delete port;
     }
   }
+  LeaveCriticalSection(&g_PortLock);
   RegCloseKey(ports);
 }
-
-}  // namespace
 
 void ReadMonitorValues(const char* settingsFailure) {
   DWORD value = 0;

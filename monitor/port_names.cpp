@@ -10,6 +10,7 @@
 #include "port_list.h"
 #include "port_workers.h"
 #include "print_port.h"
+#include "spooler/names.h"
 #include "spooler/winspool.h"
 #include "system_helpers.h"
 
@@ -72,11 +73,7 @@ bool SpoolerPortNames(std::vector<std::u16string>* names) {
 }  // namespace
 
 bool IsUsablePortName(LPCWSTR name) {
-  std::size_t length = vek::WideLength(name);
-  if (length == 0 || length > kPortNameLength) return false;
-  if (name[0] == u' ' || name[length - 1] == u' ') return false;
-  return std::none_of(name, name + length,
-                      [](char16_t c) { return c < 0x20 || c == 0x7F || c == u',' || c == u'\\'; });
+  return vek::spooler::PortNameFlaw(std::u16string_view(name ? name : u"")).empty();
 }
 
 bool EnumerateAllPortNames(std::vector<std::u16string>* names) {

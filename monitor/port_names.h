@@ -8,9 +8,9 @@
 
 #include "kernel/types.h"
 
-// 1 to 20 characters; none of them a control character, ',' (it separates the
-// ports of a printer) or '\' (it separates registry keys); and no blank at
-// either end, so a name of blanks alone is none either.
+// The spooler's rule for port names: 1 to 20 characters, none of them ',' or
+// '\', a control character or one that does not show as itself, and no blank
+// at either end.
 bool IsUsablePortName(LPCWSTR name);
 
 // The names of this monitor's ports and of every port the spooler lists;

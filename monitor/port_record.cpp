@@ -9,6 +9,7 @@
 #include "monitor_globals.h"
 #include "print_port.h"
 #include "registry/registry.h"
+#include "registry/transaction.h"
 
 namespace {
 
@@ -52,6 +53,9 @@ BOOL CPrintPort::Save() {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  // Other programs load the records they find (a listing there loads the ports
+  // saved since): they see this one whole, or not yet.
+  vek::registry::Transaction transaction;
   HKEY key = nullptr;
   DWORD disposition = 0;
   LONG opened = RegCreateKeyExW(g_hMonitorKey, RecordPath(m_PortName).c_str(), 0, u"REG_SZ", REG_OPTION_NON_VOLATILE,
@@ -91,6 +95,10 @@ BOOL CPrintPort::Save() {
     }
   }
   RegCloseKey(key);
+  // Without a transaction (it could not begin) each value was written by itself.
+  if (transaction.error() == ERROR_SUCCESS)
+    if (LONG committed = transaction.Commit(); committed != ERROR_SUCCESS && firstFailure == ERROR_SUCCESS)
+      firstFailure = committed;
   if (firstFailure != ERROR_SUCCESS) {
     SetLastError(static_cast<DWORD>(firstFailure));
     return FALSE;

@@ -86,7 +86,8 @@ BOOL WINAPI XYZConfigurePort(LPWSTR /*pName*/, HWND hWnd, LPWSTR pPortName) {
     return TRUE;
   }
   // The port stays held while the dialog runs: it cannot be deleted meanwhile.
-  RunPortDialog(hWnd, port.get());
+  // A dialog that cannot be shown is the caller's to word (the error says why).
+  if (RunPortDialog(hWnd, port.get()) == -1) return FALSE;
   return TRUE;
 }
 

@@ -1,5 +1,6 @@
 #include "startmenu/ranvel_app.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -17,6 +18,12 @@ BOOL CRanvelApp::InitInstance() {
   std::filesystem::current_path(vek::shell::ProgramFolder(), ignored);
   RegisterStartMenuResources();
   m_frontEnd = vek::ui::StartFrontEnd();
+  // The menu waits for a person: without a terminal nobody could choose.
+  if (!m_frontEnd.IsTerminal()) {
+    std::fprintf(stderr, "Ranvel: the start menu runs in a terminal, and there is none\n");
+    m_msgCur.wParam = 1;  // the exit code
+    return FALSE;
+  }
   m_licensePage.SetMenu(&m_menu);
   m_startWindow.Load();
   return XForm::LoadedForms() > 0;

@@ -140,13 +140,19 @@ BOOL WriteHandedOverPort(const CStringA& monitorKey, const char* name, const Por
   return written;
 }
 
-void RemoveHandedOverPort(const CStringA& monitorKey, const char* name) {
+void RemoveHandedOverPorts(const CStringA& monitorKey) {
   HKEY monitor = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, MonitorPath(monitorKey).c_str(), 0, KEY_ALL_ACCESS, &monitor) != ERROR_SUCCESS)
     return;
   HKEY temp = nullptr;
   if (RegOpenKeyExA(monitor, kTempPortKey, 0, KEY_ALL_ACCESS, &temp) == ERROR_SUCCESS) {
-    RegDeleteKeyA(temp, name);
+    // Each record in turn: the first one left, until none is (or one will not go).
+    for (int left = 0; left < 1000; ++left) {
+      char name[kKeyNameRoom + 1] = {};
+      DWORD length = sizeof name;
+      if (RegEnumKeyExA(temp, 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      if (RegDeleteKeyA(temp, name) != ERROR_SUCCESS) break;
+    }
     RegCloseKey(temp);
   }
   RegDeleteKeyA(monitor, kTempPortKey);

@@ -53,5 +53,7 @@ BOOL MakePortName(const BYTE* node, BYTE modelCode, const std::vector<std::strin
 // Writes the record under the monitor's TempPort key, as TempPort\<name>; FALSE
 // with the registry's error when it cannot.
 BOOL WriteHandedOverPort(const CStringA& monitorKey, const char* name, const PortRecord& record, DWORD* error);
-// Deletes TempPort\<name> and TempPort.
-void RemoveHandedOverPort(const CStringA& monitorKey, const char* name);
+// Deletes TempPort with every record under it: the one handed over, and any a
+// program left that died while it handed a port over. The caller holds the
+// hand-over lock, so no record there is another's in use.
+void RemoveHandedOverPorts(const CStringA& monitorKey);

@@ -1,5 +1,7 @@
 #include "wizard/wizard_app.h"
 
+#include <cstdio>
+
 #include "protocol/winsock_startup.h"
 #include "protocol/xudp_socket.h"
 #include "ui/front_end_choice.h"
@@ -25,6 +27,12 @@ BOOL CWizardApp::InitInstance() {
   RegisterWizardResources();
   SetupWizardFont();
   auto frontEnd = vek::ui::StartFrontEnd();
+  // Its pages are for a person: without a terminal nobody could answer them.
+  if (!frontEnd.IsTerminal()) {
+    std::fprintf(stderr, "VEKWizard: the setup wizard runs in a terminal, and there is none\n");
+    m_msgCur.wParam = 1;  // the exit code
+    return FALSE;
+  }
   {
     cwizardbegin sheet("test", nullptr, 0);
     sheet.SetWizardMode();

@@ -340,6 +340,10 @@ HWND ActiveWindowOfThread() {
 }  // namespace
 
 INT_PTR CDialog::DoModal() {
+  if (!vek::framework::ModalWindowsReachSomeone()) {
+    SetLastError(ERROR_REQUIRES_INTERACTIVE_WINDOWSTATION);
+    return -1;
+  }
   HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : ActiveWindowOfThread();
   // The window a modal dialog holds still is the top-level one its parent lies
   // in (a page's sheet, with its buttons), as the platform does.

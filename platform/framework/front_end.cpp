@@ -7,6 +7,7 @@
 namespace vek::framework {
 namespace {
 std::atomic<FrontEnd*> g_frontEnd{nullptr};
+std::atomic<bool> g_drivenHeadless{false};
 }
 
 void SetFrontEnd(FrontEnd* frontEnd) {
@@ -22,6 +23,10 @@ void SetFrontEnd(FrontEnd* frontEnd) {
 }
 
 FrontEnd* CurrentFrontEnd() { return g_frontEnd.load(); }
+
+bool ModalWindowsReachSomeone() { return g_frontEnd.load() != nullptr || g_drivenHeadless.load(); }
+
+void SetWindowsDrivenHeadless(bool driven) { g_drivenHeadless = driven; }
 
 void WaitForModalInput() {
   if (FrontEnd* frontEnd = g_frontEnd.load()) {

@@ -24,6 +24,14 @@ class FrontEnd {
 void SetFrontEnd(FrontEnd* frontEnd);
 FrontEnd* CurrentFrontEnd();
 
+// Whether a modal window reaches anyone: a front end shows it, or the program
+// drives its windows itself (tests, through the headless driver). Without
+// either a modal loop would wait for good: DoModal fails at once instead, with
+// ERROR_REQUIRES_INTERACTIVE_WINDOWSTATION.
+bool ModalWindowsReachSomeone();
+// Said once at its start by a program that drives its windows headless.
+void SetWindowsDrivenHeadless(bool driven);
+
 // The wait of a modal loop: through the front end when there is one.
 void WaitForModalInput();
 // UpdateWindow's word to the front end that the windows changed.

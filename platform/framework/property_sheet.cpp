@@ -2,8 +2,11 @@
 
 #include "framework/controls/button_control.h"
 #include "framework/dialog_template.h"
+#include "framework/front_end.h"
 #include "framework/gdi.h"
 #include "framework/message_box.h"
+#include "kernel/errors.h"
+#include "kernel/lasterror.h"
 #include "kernel/version.h"
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
@@ -231,6 +234,10 @@ LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 INT_PTR CPropertySheet::DoModal() {
   if (m_pages.empty()) return -1;
+  if (!vek::framework::ModalWindowsReachSomeone()) {
+    SetLastError(ERROR_REQUIRES_INTERACTIVE_WINDOWSTATION);
+    return -1;
+  }
   // The page area takes the size of the largest page.
   RECT area{0, 0, 0, 0};
   for (CPropertyPage* page : m_pages) {

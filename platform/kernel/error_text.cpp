@@ -81,6 +81,8 @@ constexpr ErrorWordsEntry kWords[] = {
     {1410 /* ERROR_CLASS_ALREADY_EXISTS */, "the window class exists already", "ウィンドウクラスは既に存在します"},
     {1411 /* ERROR_CLASS_DOES_NOT_EXIST */, "the window class does not exist", "ウィンドウクラスが存在しません"},
     {1444 /* ERROR_INVALID_THREAD_ID */, "the thread is not valid", "スレッドが無効です"},
+    {ERROR_REQUIRES_INTERACTIVE_WINDOWSTATION, "the dialog needs a terminal to show in, and there is none",
+     "ダイアログを表示する端末がありません"},
     {ERROR_TIMEOUT, "the operation timed out", "操作がタイムアウトしました"},
     {1722 /* RPC_S_SERVER_UNAVAILABLE */, "the spooler is not running", "スプーラが実行されていません"},
     {ERROR_UNKNOWN_PORT, "the port is unknown", "ポートが見つかりません"},

@@ -24,8 +24,6 @@ namespace {
 constexpr const char* kDefaultDriver = "Generic / Text Only";
 constexpr const char* kDefaultProcessor = "WinPrint";
 constexpr const char* kDefaultDatatype = "RAW";
-constexpr std::size_t kMaxPrinterName = 220;
-
 // The stored attributes never carry the default mark: the profile entry says
 // which printer is the default.
 DWORD StoredAttributes(DWORD attributes) { return attributes & ~PRINTER_ATTRIBUTE_DEFAULT; }
@@ -83,11 +81,6 @@ DWORD WriteRecord(const PrinterRecord& printer) {
   key.Close();
   if (error == ERROR_SUCCESS) error = transaction.Commit();
   return static_cast<DWORD>(error);
-}
-
-bool ValidPrinterName(const std::string& name) {
-  return !name.empty() && name.size() <= kMaxPrinterName &&
-         name.find_first_of("\\,") == std::string::npos;
 }
 
 // Every port of the list must be a port of some monitor, named by the rule.

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <map>
 
+#include "kernel/character_kinds.h"
 #include "kernel/error_text.h"
 #include "kernel/errors.h"
 #include "kernel/machine_root.h"
 #include "registry/store_check.h"
 #include "spooler/spooler.h"
 #include "spooler/winspool.h"
+#include "ui/terminal/text_cells.h"
 
 namespace vek::spool_tool {
 
@@ -50,10 +52,18 @@ Commands:
 
 The machine root is $VEK_ROOT (default ~/.local/share/vek).
 
+Names of ports (1 to 20 characters) and printers (1 to 220) show as themselves:
+no control characters, none that show as nothing or turn the text around
+(U+200B, U+202E...), no blank other than U+0020 that looks like it, no ',' or
+'\', and no blank at either end.
+
 Exit codes: 0 done; 1 failed; 2 no machine root; 3 bad arguments; 4 unknown
 printer, port, job or monitor; 5 spooler stopped; 6 monitor library not loaded;
-7 already exists; 10 job failed with a device error; 11 job failed out of paper;
-12 job cancelled; 13 job failed otherwise.
+7 already exists; 10 job failed with a device error (the print server did not
+answer or refused the job, or reported an error of its printer); 11 job failed
+with error 28 (the print server reported its printer out of paper, or took no
+data for the port's retry time without saying why); 12 job cancelled; 13 job
+failed otherwise.
 )";
 
 struct Command {
@@ -90,7 +100,7 @@ std::string Words(DWORD error) {
 }
 
 int UsageError(const std::string& text) {
-  std::fprintf(stderr, "vek-spool: %s\nTry 'vek-spool --help'.\n", text.c_str());
+  std::fprintf(stderr, "vek-spool: %s\nTry 'vek-spool --help'.\n", Printable(text).c_str());
   return kUsage;
 }
 
@@ -108,39 +118,17 @@ bool Arguments::Has(const std::string& name) const {
   return false;
 }
 
-std::string Printable(const std::string& text) {
-  std::string shown;
-  char escape[8];
-  for (std::size_t i = 0; i < text.size();) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    // The length of a well-formed UTF-8 sequence starting here, 0 for none.
-    std::size_t length = byte < 0x80             ? 1
-                         : (byte & 0xE0) == 0xC0 ? 2
-                         : (byte & 0xF0) == 0xE0 ? 3
-                         : (byte & 0xF8) == 0xF0 ? 4
-                                                 : 0;
-    if (length > 1 && (i + length > text.size() || byte == 0xC0 || byte == 0xC1)) length = 0;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) length = 0;
-    if (length == 0 || byte < 0x20 || byte == 0x7F) {
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
-      ++i;
-    } else if (byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      // U+0080 to U+009F: terminals take some of them for controls too.
-      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned char>(text[i + 1]));
-      shown += escape;
-      i += 2;
-    } else {
-      shown.append(text, i, length);
-      i += length;
-    }
-  }
-  return shown;
+std::string Quoted(const std::string& name) { return "'" + Printable(name) + "'"; }
+
+std::string Padded(const std::string& text, int width) {
+  int shown = ui::terminal::TextWidth(ui::terminal::DecodeUtf8(text));
+  return shown >= width ? text : text + std::string(static_cast<std::size_t>(width - shown), ' ');
 }
 
 int Fail(int code, const std::string& text) {
-  std::fprintf(stderr, "vek-spool: %s\n", text.c_str());
+  // Names in it are shown as they are, whoever gave them: the escapes keep them
+  // from acting on the terminal or splitting the line.
+  std::fprintf(stderr, "vek-spool: %s\n", Printable(text).c_str());
   return code;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/character_kinds.h"
 #include "kernel/types.h"
 #include "registry/key_store.h"
 
@@ -20,7 +21,7 @@ enum Exit : int {
   kNoMonitor = 6,       // a monitor library does not load
   kExists = 7,          // the printer or port exists already
   kJobDeviceError = 10,  // the job failed: device error (1117)
-  kJobPaperOut = 11,    // the job failed: out of paper (28)
+  kJobPaperOut = 11,    // the job failed with out of paper (28): reported so, or no data taken for the retry time
   kJobCancelled = 12,
   kJobFailed = 13,      // the job failed otherwise
 };
@@ -39,10 +40,11 @@ int Fail(int code, const std::string& text);
 // Fail with the exit code and text a spooler error calls for.
 int FailWith(DWORD error, const std::string& what);
 
-// A name or text from the store as a listing shows it: control characters (and
-// bytes that are no UTF-8) written as escapes, so no name can move the cursor,
-// recolour the terminal or fake a row.
-std::string Printable(const std::string& text);
+// A name in a message: Printable, in quotes.
+std::string Quoted(const std::string& name);
+// The text followed by blanks up to `width` terminal cells (a wide character
+// takes two, a combining mark none); a wider text is left as it is.
+std::string Padded(const std::string& text, int width);
 
 // A port as the spooler lists it.
 struct PortLine {

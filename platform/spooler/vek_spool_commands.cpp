@@ -19,6 +19,7 @@
 #include "kernel/strings.h"
 #include "registry/store_check.h"
 #include "spooler/names.h"
+#include "spooler/port_handover_lock.h"
 #include "spooler/ports.h"
 #include "spooler/printers.h"
 #include "spooler/spooler.h"
@@ -35,9 +36,12 @@ namespace store = spooler::store;
 
 std::string Narrow(const char16_t* text) { return text ? ToNarrow(text) : std::string(); }
 
-constexpr const char* kPortNameRule =
-    "is no port name: 1 to 20 characters, none of them ',', '\\' or a control character, and no blank at "
-    "either end";
+// Why a name is none, and the rule it breaks.
+std::string NoPortName(const std::string& name, const std::string& flaw) {
+  return Quoted(name) + " is no port name: " + flaw +
+         " (a port's name has 1 to 20 characters that show as themselves, no ',' or '\\', and no blank at either "
+         "end)";
+}
 
 // The spooler's buffer protocol: a first call into a buffer big enough for the
 // usual answer, another of the size asked when it was not. Empty on failure.
@@ -65,7 +69,7 @@ bool HasPort(const std::vector<PortLine>& ports, const std::string& name) {
 bool WarnMonitorErrors() {
   auto errors = spooler::MonitorLoadErrors();
   for (const auto& [monitor, reason] : errors)
-    std::fprintf(stderr, "vek-spool: monitor '%s' is not loaded: %s\n", monitor.c_str(), reason.c_str());
+    std::fprintf(stderr, "vek-spool: monitor %s is not loaded: %s\n", Quoted(monitor).c_str(), Printable(reason).c_str());
   return !errors.empty();
 }
 
@@ -147,6 +151,41 @@ bool ValidNetbiosName(const std::string& name) {
 
 std::string Bytes(std::uint64_t n) { return std::to_string(n); }
 
+// The values of a port handed over to the VEK monitor, as its record codes them.
+struct HandOverRecord {
+  BYTE network[4] = {};
+  BYTE node[6] = {};
+  BYTE address[4] = {};
+  BYTE psName[18] = {};
+  DWORD portId = 1;
+  DWORD packetType = kPacketTypeUdp;
+  DWORD model = 1;
+};
+
+// Writes the record the monitor takes the new port from, as TempPort\<name>.
+// Whatever TempPort still holds is a hand-over that never ended (its program
+// died): the caller holds the hand-over lock, so nobody is using it.
+LONG WriteHandOverRecord(const std::string& monitorKey, const std::string& name, const HandOverRecord& values) {
+  const std::string tempPort = store::Join(monitorKey, "TempPort");
+  store::DeleteTree(HKEY_LOCAL_MACHINE, tempPort);
+  store::Key record;
+  if (LONG failed = record.Create(HKEY_LOCAL_MACHINE, store::Join(tempPort, name))) return failed;
+  HKEY k = record.get();
+  LONG failed = store::WriteBinary(k, "Network", values.network, sizeof values.network);
+  if (!failed) failed = store::WriteBinary(k, "Node", values.node, sizeof values.node);
+  if (!failed) failed = store::WriteBinary(k, "IPAddress", values.address, sizeof values.address);
+  if (!failed) failed = store::WriteDword(k, "RetryTimeout", 90);
+  if (!failed) failed = store::WriteDword(k, "PortID", values.portId);
+  if (!failed) failed = store::WriteDword(k, "PacketType", values.packetType);
+  if (!failed) failed = store::WriteBinary(k, "PSName", values.psName, sizeof values.psName);
+  if (!failed) failed = store::WriteDword(k, "Model", values.model);
+  if (failed) {
+    record.Close();
+    store::DeleteTree(HKEY_LOCAL_MACHINE, tempPort);
+  }
+  return failed;
+}
+
 // ---- print ---------------------------------------------------------------------------
 
 std::atomic<int> g_interrupts{0};
@@ -166,7 +205,7 @@ std::string Progress(const spooler::JobRecord& job) {
   }
   text += ", " + Bytes(job.written) + " / " + Bytes(job.total) + " bytes";
   if (job.total > 0) text += " (" + std::to_string(job.written * 100 / job.total) + "%)";
-  return text;
+  return Printable(text);
 }
 
 // What a failed job's port knows of its print server, in a person's words.
@@ -272,14 +311,15 @@ int Init(const Arguments& args) {
   if (!addPrinter.empty())
     if (DWORD failed = spooler::PlaceAddPrinterProgram(addPrinter))
       return FailWith(failed, "cannot place the Add Printer program at " + spooler::AddPrinterProgramPlace());
-  std::printf("Machine root %s is ready.\n", MachineRoot().c_str());
-  std::printf("Monitor '%s': %s\n", spooler::kVekMonitorName, library.c_str());
+  std::printf("Machine root %s is ready.\n", Printable(MachineRoot()).c_str());
+  std::printf("Monitor '%s': %s\n", spooler::kVekMonitorName, Printable(library).c_str());
   if (!addPrinter.empty())
-    std::printf("Add Printer: %s -> %s\n", spooler::AddPrinterProgramPlace().c_str(), addPrinter.c_str());
+    std::printf("Add Printer: %s -> %s\n", Printable(spooler::AddPrinterProgramPlace()).c_str(),
+                Printable(addPrinter).c_str());
   if (!std::filesystem::exists(library))
     std::fprintf(stderr,
                  "vek-spool: warning: %s does not exist yet; its ports are unavailable until it does\n",
-                 library.c_str());
+                 Printable(library).c_str());
   return kOk;
 }
 
@@ -297,12 +337,14 @@ int Printers(const Arguments&) {
     std::printf("No printers.\n");
     return kOk;
   }
-  std::printf("  %-32s %-24s %-24s %s\n", "PRINTER", "PORT", "DRIVER", "JOBS");
+  std::printf("  %s %s %s %s\n", Padded("PRINTER", 32).c_str(), Padded("PORT", 24).c_str(),
+              Padded("DRIVER", 24).c_str(), "JOBS");
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
   for (DWORD i = 0; i < count; ++i) {
-    std::printf("%c %-32s %-24s %-24s %u\n", (info[i].Attributes & PRINTER_ATTRIBUTE_DEFAULT) ? '*' : ' ',
-                Printable(Narrow(info[i].pPrinterName)).c_str(), Printable(Narrow(info[i].pPortName)).c_str(),
-                Printable(Narrow(info[i].pDriverName)).c_str(), info[i].cJobs);
+    std::printf("%c %s %s %s %u\n", (info[i].Attributes & PRINTER_ATTRIBUTE_DEFAULT) ? '*' : ' ',
+                Padded(Printable(Narrow(info[i].pPrinterName)), 32).c_str(),
+                Padded(Printable(Narrow(info[i].pPortName)), 24).c_str(),
+                Padded(Printable(Narrow(info[i].pDriverName)), 24).c_str(), info[i].cJobs);
   }
   return kOk;
 }
@@ -310,8 +352,12 @@ int Printers(const Arguments&) {
 int AddPrinter(const Arguments& args) {
   const std::string& name = args.positional[0];
   const std::string& port = args.positional[1];
+  if (std::string flaw = spooler::PrinterNameFlaw(name); !flaw.empty())
+    return Fail(kUsage, Quoted(name) + " is no printer name: " + flaw +
+                            " (a printer's name has 1 to 220 characters that show as themselves, no ',' or '\\', "
+                            "and no blank at either end)");
   for (const std::string& one : spooler::SplitPorts(port))
-    if (!spooler::ValidPortName(one)) return Fail(kUsage, "'" + one + "' " + kPortNameRule);
+    if (std::string flaw = spooler::PortNameFlaw(one); !flaw.empty()) return Fail(kUsage, NoPortName(one, flaw));
   std::u16string wideName = ToWide(name);
   std::u16string widePort = ToWide(port);
   std::u16string driver = ToWide(args.Option("--driver"));
@@ -324,15 +370,14 @@ int AddPrinter(const Arguments& args) {
     DWORD error = GetLastError();
     if (error == ERROR_UNKNOWN_PORT) {
       WarnMonitorErrors();
-      return Fail(kNotFound, "unknown port '" + port + "' (see 'vek-spool ports')");
+      return Fail(kNotFound, "unknown port " + Quoted(port) + " (see 'vek-spool ports')");
     }
-    if (error == ERROR_PRINTER_ALREADY_EXISTS) return Fail(kExists, "printer '" + name + "' exists already");
-    if (error == ERROR_INVALID_PRINTER_NAME)
-      return Fail(kUsage, "'" + name + "' is no valid printer name (no '\\' or ',', at most 220 characters)");
-    return FailWith(error, "cannot add printer '" + name + "'");
+    if (error == ERROR_PRINTER_ALREADY_EXISTS) return Fail(kExists, "printer " + Quoted(name) + " exists already");
+    if (error == ERROR_INVALID_PRINTER_NAME) return Fail(kUsage, Quoted(name) + " is no printer name");
+    return FailWith(error, "cannot add printer " + Quoted(name));
   }
   ClosePrinter(printer);
-  std::printf("Added printer '%s' on port %s.\n", name.c_str(), port.c_str());
+  std::printf("Added printer %s on port %s.\n", Quoted(name).c_str(), Printable(port).c_str());
   return kOk;
 }
 
@@ -345,11 +390,12 @@ int Ports(const Arguments&) {
     std::printf("No ports.\n");
     return kOk;
   }
-  std::printf("%-24s %-34s %-24s %s\n", "PORT", "MONITOR", "DESCRIPTION", "STATUS");
+  std::printf("%s %s %s %s\n", Padded("PORT", 24).c_str(), Padded("MONITOR", 34).c_str(),
+              Padded("DESCRIPTION", 24).c_str(), "STATUS");
   for (const auto& port : ports) {
     std::string text = spooler::DescribePortStatus(spooler::ReadPortStatus(port.name));
-    std::printf("%-24s %-34s %-24s %s\n", Printable(port.name).c_str(), Printable(port.monitor).c_str(),
-                Printable(port.description).c_str(), text.empty() ? "OK" : Printable(text).c_str());
+    std::printf("%s %s %s %s\n", Padded(Printable(port.name), 24).c_str(), Padded(Printable(port.monitor), 34).c_str(),
+                Padded(Printable(port.description), 24).c_str(), text.empty() ? "OK" : Printable(text).c_str());
   }
   return kOk;
 }
@@ -413,14 +459,48 @@ int AddPort(const Arguments& args) {
   if (args.Has("--port-id") && !ParseNumber(args.Option("--port-id"), 3, &portId)) portId = 0;
   if (portId < 1) return Fail(kUsage, "the port id is 1, 2 or 3");
 
+  HandOverRecord record;
+  std::memcpy(record.network, network, sizeof network);
+  std::memcpy(record.node, mac, sizeof mac);
+  std::memcpy(record.address, address, sizeof address);
+  std::memcpy(record.psName, psName, sizeof psName);
+  record.portId = static_cast<DWORD>(portId);
+  record.packetType = packetType;
+  record.model = static_cast<DWORD>(model);
+
   std::vector<PortLine> ports;
   DWORD error = 0;
+  // The monitors load here, before the hand-over holds the machine.
   if (!ListPorts(&ports, &error)) return FailWith(error, "cannot list the ports");
+  const bool named = args.Has("--name");
   std::string name = args.Option("--name");
-  if (args.Has("--name")) {
-    if (!spooler::ValidPortName(name)) return Fail(kUsage, "'" + name + "' " + kPortNameRule);
-    if (HasPort(ports, name)) return Fail(kExists, "port '" + name + "' exists already");
-  } else {
+  if (named) {
+    if (std::string flaw = spooler::PortNameFlaw(name); !flaw.empty()) return Fail(kUsage, NoPortName(name, flaw));
+    if (HasPort(ports, name)) return Fail(kExists, "port " + Quoted(name) + " exists already");
+  }
+  const std::string monitorKey = store::Join(store::kMonitors, spooler::kVekMonitorName);
+  {
+    store::Key monitor;
+    if (monitor.Open(HKEY_LOCAL_MACHINE, monitorKey) != ERROR_SUCCESS)
+      return Fail(kNotFound, "the monitor '" + std::string(spooler::kVekMonitorName) +
+                                 "' is not registered (run 'vek-spool init')");
+  }
+
+  // From the choice of the name to the record's removal no other program hands
+  // a port over: the ports listed now stay the ports there are, and the record
+  // the monitor takes is this one.
+  spooler::PortHandOverLock handOver;
+  if (!handOver.Acquire(&error)) {
+    if (error == WAIT_TIMEOUT)
+      return Fail(kFailed, "another program has been handing a port over for " +
+                               std::to_string(spooler::PortHandOverLock::kWaitMs / 1000) +
+                               " s and holds " + handOver.Path() + "; nothing was changed");
+    return FailWith(error, "cannot take the port hand-over lock " + handOver.Path());
+  }
+  ports.clear();
+  if (!ListPorts(&ports, &error)) return FailWith(error, "cannot list the ports");
+  if (named && HasPort(ports, name)) return Fail(kExists, "port " + Quoted(name) + " exists already");
+  if (!named) {
     // As the setup wizard names ports: the last three bytes of the MAC and a number.
     for (int n = 1; name.empty() || HasPort(ports, name); ++n) {
       char text[32];
@@ -429,34 +509,13 @@ int AddPort(const Arguments& args) {
     }
   }
 
-  // The record the monitor takes the new port from, under its TempPort key.
-  const std::string monitorKey = store::Join(store::kMonitors, spooler::kVekMonitorName);
-  {
-    store::Key monitor;
-    if (monitor.Open(HKEY_LOCAL_MACHINE, monitorKey) != ERROR_SUCCESS)
-      return Fail(kNotFound, "the monitor '" + std::string(spooler::kVekMonitorName) +
-                                 "' is not registered (run 'vek-spool init')");
-    store::Key record;
-    if (LONG failed = record.Create(monitor.get(), "TempPort\\" + name))
-      return FailWith(static_cast<DWORD>(failed), "cannot write the port's record");
-    HKEY k = record.get();
-    LONG failed = store::WriteBinary(k, "Network", network, sizeof network);
-    if (!failed) failed = store::WriteBinary(k, "Node", mac, sizeof mac);
-    if (!failed) failed = store::WriteBinary(k, "IPAddress", address, sizeof address);
-    if (!failed) failed = store::WriteDword(k, "RetryTimeout", 90);
-    if (!failed) failed = store::WriteDword(k, "PortID", static_cast<DWORD>(portId));
-    if (!failed) failed = store::WriteDword(k, "PacketType", packetType);
-    if (!failed) failed = store::WriteBinary(k, "PSName", psName, sizeof psName);
-    if (!failed) failed = store::WriteDword(k, "Model", static_cast<DWORD>(model));
-    if (failed) {
-      store::DeleteTree(HKEY_LOCAL_MACHINE, store::Join(monitorKey, "TempPort"));
-      return FailWith(static_cast<DWORD>(failed), "cannot write the port's record");
-    }
-  }
+  if (LONG failed = WriteHandOverRecord(monitorKey, name, record))
+    return FailWith(static_cast<DWORD>(failed), "cannot write the port's record");
   store::Key portKey;
   portKey.Create(HKEY_LOCAL_MACHINE, store::Join(store::kPorts, name));
 
   std::u16string monitorName = ToWide(spooler::kVekMonitorName);
+  SetLastError(ERROR_SUCCESS);
   BOOL added = AddPortW(nullptr, nullptr, monitorName.c_str());
   error = GetLastError();
   store::DeleteTree(HKEY_LOCAL_MACHINE, store::Join(monitorKey, "TempPort"));
@@ -467,17 +526,19 @@ int AddPort(const Arguments& args) {
     portKey.Close();
     store::DeleteTree(HKEY_LOCAL_MACHINE, store::Join(store::kPorts, name));
   }
+  handOver.Release();
   if (!added) {
     if (error == ERROR_MOD_NOT_FOUND) {
       WarnMonitorErrors();
       return Fail(kNoMonitor, "the monitor cannot add the port: its library does not load");
     }
+    if (error == ERROR_ALREADY_EXISTS) return Fail(kExists, "port " + Quoted(name) + " exists already");
     if (error == ERROR_SUCCESS) return Fail(kFailed, "the monitor did not add port " + name);
     return FailWith(error, "the monitor did not add port " + name);
   }
   if (!listed) return Fail(kFailed, "the monitor reported success but has no port " + name);
   const std::string server = DescribeServer(packetType, address, network, mac, netbiosName);
-  std::printf("Added port %s for %s, printer port %lu.\n", name.c_str(), server.c_str(), portId);
+  std::printf("Added port %s for %s, printer port %lu.\n", Printable(name).c_str(), Printable(server).c_str(), portId);
   return kOk;
 }
 
@@ -583,7 +644,7 @@ int Print(const Arguments& args) {
   // A failure with its code after its words.
   const std::string codeText =
       final.state == spooler::JobState::Failed ? " (error " + std::to_string(final.error) + ")" : "";
-  std::printf("job %u: %s%s, %s of %s bytes written\n", job, spooler::DescribeJob(final).c_str(), codeText.c_str(),
+  std::printf("job %u: %s%s, %s of %s bytes written\n", job, Printable(spooler::DescribeJob(final)).c_str(), codeText.c_str(),
               Bytes(final.written).c_str(), Bytes(final.total).c_str());
   std::fflush(stdout);
   if (final.state == spooler::JobState::Failed) ExplainFailure(final);
@@ -596,11 +657,12 @@ int Jobs(const Arguments&) {
     std::printf("No jobs.\n");
     return kOk;
   }
-  std::printf("%-6s %-24s %-30s %-22s %s\n", "JOB", "PRINTER", "STATE", "BYTES", "DOCUMENT");
+  std::printf("%-6s %s %-30s %-22s %s\n", "JOB", Padded("PRINTER", 24).c_str(), "STATE", "BYTES", "DOCUMENT");
   for (const auto& job : jobs) {
     std::string bytes = Bytes(job.written) + "/" + Bytes(job.total);
-    std::printf("%-6u %-24s %-30s %-22s %s\n", job.id, Printable(job.printer).c_str(),
-                spooler::DescribeJob(job).c_str(), bytes.c_str(), Printable(job.document).c_str());
+    std::printf("%-6u %s %s %-22s %s\n", job.id, Padded(Printable(job.printer), 24).c_str(),
+                Padded(Printable(spooler::DescribeJob(job)), 30).c_str(), bytes.c_str(),
+                Printable(job.document).c_str());
   }
   return kOk;
 }
@@ -612,7 +674,7 @@ int Cancel(const Arguments& args) {
   spooler::JobRecord job;
   if (!spooler::ReadJob(static_cast<DWORD>(id), &job)) return Fail(kNotFound, "no job " + args.positional[0]);
   if (spooler::IsFinal(job.state)) {
-    std::printf("Job %lu has ended already: %s.\n", id, spooler::DescribeJob(job).c_str());
+    std::printf("Job %lu has ended already: %s.\n", id, Printable(spooler::DescribeJob(job)).c_str());
     return kOk;
   }
   if (!spooler::CancelJob(static_cast<DWORD>(id))) return FailWith(GetLastError(), "cannot cancel job");

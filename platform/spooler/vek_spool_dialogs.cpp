@@ -66,7 +66,7 @@ int AddPortByDialog(const Arguments&) {
   if (!ListPorts(&after, &error)) return FailWith(error, "cannot list the ports");
   for (const auto& port : after) {
     if (FindPort(before, port.name)) continue;
-    std::printf("Added port %s (%s).\n", port.name.c_str(), port.description.c_str());
+    std::printf("Added port %s (%s).\n", Printable(port.name).c_str(), Printable(port.description).c_str());
     return kOk;
   }
   return Fail(kFailed, "the monitor reported success but has no new port");
@@ -79,7 +79,7 @@ int ConfigurePort(const Arguments& args) {
   if (!ListPorts(&ports, &error)) return FailWith(error, "cannot list the ports");
   const PortLine* port = FindPort(ports, name);
   if (port == nullptr || port->monitor != spooler::kVekMonitorName)
-    return Fail(kNotFound, "no VEK port '" + name + "' (see 'vek-spool ports')");
+    return Fail(kNotFound, "no VEK port " + Quoted(name) + " (see 'vek-spool ports')");
   const std::string spelling = port->name;
   const std::string was = port->description;
   // The dialog's Cancel and an OK that changed nothing both return success: the
@@ -99,11 +99,15 @@ int ConfigurePort(const Arguments& args) {
   port = FindPort(ports, spelling);
   if (port == nullptr) return Fail(kFailed, "port " + spelling + " is gone");
   ReadVekPort(spelling, &after);
+  const std::string shown = Printable(spelling);
   if (SameValues(before.values, after.values) && port->description == was)
-    std::printf("Port %s: nothing was changed (%s).\n", spelling.c_str(), was.c_str());
+    std::printf("Port %s: nothing was changed (%s).\n", shown.c_str(), Printable(was).c_str());
   else if (!after.server.empty())
-    std::printf("Port %s: %s (was %s).\n", spelling.c_str(), Settings(after).c_str(), Settings(before).c_str());
-  else std::printf("Port %s: %s (was %s).\n", spelling.c_str(), port->description.c_str(), was.c_str());
+    std::printf("Port %s: %s (was %s).\n", shown.c_str(), Printable(Settings(after)).c_str(),
+                Printable(Settings(before)).c_str());
+  else
+    std::printf("Port %s: %s (was %s).\n", shown.c_str(), Printable(port->description).c_str(),
+                Printable(was).c_str());
   return kOk;
 }
 

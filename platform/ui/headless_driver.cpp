@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "framework/control_defs.h"
+#include "framework/front_end.h"
 #include "framework/message_api.h"
 #include "framework/user_input.h"
 #include "framework/window_api.h"
@@ -31,6 +32,8 @@ std::string TextOf(HWND window) {
 }
 
 }  // namespace
+
+void HeadlessDriver::DriveThisProgram() { framework::SetWindowsDrivenHeadless(true); }
 
 HWND HeadlessDriver::ActiveWindow() const {
   HWND found = nullptr;

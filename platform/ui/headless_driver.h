@@ -16,6 +16,11 @@ namespace vek::ui {
 
 class HeadlessDriver {
  public:
+  // Said once at the start of a program whose windows this driver works: its
+  // modal dialogs then run with no front end, waiting for the driver. In any
+  // other program without a front end they fail at once, as none would see them.
+  static void DriveThisProgram();
+
   // The window on top: the last made visible, enabled top-level window.
   HWND ActiveWindow() const;
   // A control of the active window by id (pages of a sheet included); the visible

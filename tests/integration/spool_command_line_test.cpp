@@ -4,20 +4,25 @@
 // once, a job cancelled from another process, a device out of paper or offline
 // shown as the job's state and exit code, also while only the job's end waits
 // for it, a device that refuses the job, and one still held by the job of a
-// process that was killed.
+// process that was killed; and ports handed over by many programs at once.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <future>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 
 #include "emulator/emulator.h"
+#include "kernel/errors.h"
+#include "registry/registry.h"
 #include "support/emulator_lab.h"
 #include "support/job_data.h"
 #include "support/temp_root.h"
@@ -325,6 +330,132 @@ TEST_F(SpoolCommandLine, AfterAKilledPrintTheNextJobShowsTheDeviceBusyUntilItIsF
   EXPECT_NE(std::string::npos, out.find("Busy, try 1 of 20")) << out;
   EXPECT_NE(std::string::npos, out.find("job 2: Printed")) << out;
   ExpectJobReceived(m_emulator, 0, 2, data);
+}
+
+// Eight programs hand ports over at once, each several, some under names the
+// others want too (in another case). Every call gets a true answer: each port
+// said added is there with the record of its own call, each refusal names a port
+// that another call added, no hand-over record is left behind, and none waits
+// for good (on a dialog no terminal shows).
+TEST_F(SpoolCommandLine, HandOversAtOnceEachGetATrueAnswer) {
+  struct Call {
+    std::string name;     // asked for; empty: the wizard's naming
+    std::string address;  // the print server's, told apart per call
+    std::string output{};
+    int code = -1;
+  };
+  constexpr int kPrograms = 8;
+  std::vector<std::vector<Call>> calls(kPrograms);
+  for (int p = 0; p < kPrograms; ++p) {
+    const std::string at = "10." + std::to_string(p) + ".0.";
+    calls[p] = {{"", at + "1"},
+                {p % 2 ? "shared-1" : "SHARED-1", at + "2"},
+                {"", at + "3"},
+                {"SHARED-2", at + "4"},
+                {"OWN-" + std::to_string(p), at + "5"}};
+  }
+  auto file = [&](int p, std::size_t c, const char* kind) {
+    return m_files.path() + "/p" + std::to_string(p) + "c" + std::to_string(c) + kind;
+  };
+  std::vector<pid_t> programs;
+  for (int p = 0; p < kPrograms; ++p) {
+    std::string script;
+    for (std::size_t c = 0; c < calls[p].size(); ++c) {
+      const Call& call = calls[p][c];
+      // Two servers' MACs among all programs: the wizard's names clash as well.
+      std::string arguments = "add-port " + call.address + " --mac 02:4E:57:00:00:0" + std::to_string(p % 2);
+      if (!call.name.empty()) arguments += " --name " + call.name;
+      script += Command(arguments) + " > '" + file(p, c, ".out") + "' 2>&1 < /dev/null; echo $? > '" +
+                file(p, c, ".rc") + "'\n";
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setpgid(0, 0);
+      execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    programs.push_back(pid);
+  }
+  // A generous deadline: a program still running then waits for something that
+  // does not come, and is ended so that the test fails rather than hangs.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  std::size_t running = programs.size();
+  while (running > 0 && std::chrono::steady_clock::now() < deadline) {
+    for (pid_t& pid : programs)
+      if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid) {
+        pid = 0;
+        --running;
+      }
+    if (running > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  for (pid_t pid : programs)
+    if (pid > 0) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  ASSERT_EQ(0u, running) << "hand-overs still waiting after 180 s";
+
+  auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  // What the monitor keeps of a port: its server's address, or "" when it has no record.
+  auto recordedAddress = [](const std::string& port) -> std::string {
+    HKEY key = nullptr;
+    const std::string path = std::string("System\\CurrentControlSet\\Control\\Print\\Monitors\\") +
+                             "TARVEX VEK Network Printer Port\\Ports\\" + port;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "";
+    BYTE ip[4] = {};
+    DWORD size = sizeof ip, type = 0;
+    LONG read = RegQueryValueExA(key, "IPAddress", nullptr, &type, ip, &size);
+    RegCloseKey(key);
+    if (read != ERROR_SUCCESS || size != 4) return "?";
+    return std::to_string(ip[0]) + "." + std::to_string(ip[1]) + "." + std::to_string(ip[2]) + "." +
+           std::to_string(ip[3]);
+  };
+  std::string listing;
+  ASSERT_EQ(kOk, Run("ports", &listing)) << listing;
+  std::map<std::string, int> addedAs;  // upper-case name: how many calls added it
+  for (int p = 0; p < kPrograms; ++p)
+    for (std::size_t c = 0; c < calls[p].size(); ++c) {
+      Call& call = calls[p][c];
+      call.output = read(file(p, c, ".out"));
+      const std::string rc = read(file(p, c, ".rc"));
+      call.code = rc.empty() ? -1 : std::stoi(rc);
+      SCOPED_TRACE("program " + std::to_string(p) + ", call " + std::to_string(c) + ": " + call.output);
+      if (call.code == kOk) {
+        const std::string prefix = "Added port ";
+        ASSERT_EQ(0u, call.output.rfind(prefix, 0));
+        const std::string name = call.output.substr(prefix.size(), call.output.find(' ', prefix.size()) - prefix.size());
+        if (!call.name.empty()) {
+          EXPECT_EQ(call.name, name);
+        }
+        EXPECT_EQ(call.address, recordedAddress(name)) << "the port has the record of its own call";
+        EXPECT_NE(std::string::npos, listing.find(name + " ")) << listing;
+        std::string upper = name;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        ++addedAs[upper];
+      } else {
+        // Refused only because another call has the name: that port is there, with another's record.
+        ASSERT_EQ(7, call.code);
+        ASSERT_FALSE(call.name.empty());
+        EXPECT_NE(std::string::npos, call.output.find("port '" + call.name + "' exists already"));
+        std::string other = call.name == "shared-1" ? "SHARED-1" : call.name == "SHARED-1" ? "shared-1" : call.name;
+        const std::string kept = recordedAddress(call.name) + recordedAddress(other);
+        EXPECT_FALSE(kept.empty());
+        EXPECT_EQ(std::string::npos, kept.find(call.address));
+      }
+    }
+  for (const auto& [name, times] : addedAs) EXPECT_EQ(1, times) << name << " added more than once";
+  EXPECT_EQ(1u, addedAs.count("SHARED-1"));
+  EXPECT_EQ(1u, addedAs.count("SHARED-2"));
+  EXPECT_EQ(static_cast<std::size_t>(kPrograms * 3 + 2), addedAs.size()) << "every other call adds its own port";
+  HKEY temp = nullptr;
+  EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                                         "System\\CurrentControlSet\\Control\\Print\\Monitors\\"
+                                         "TARVEX VEK Network Printer Port\\TempPort",
+                                         0, KEY_READ, &temp));
 }
 
 }  // namespace

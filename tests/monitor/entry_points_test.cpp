@@ -1,6 +1,11 @@
 // The spooler's entry points: the operation tables, the workers' answers for
 // unknown ports and bad arguments, deleting ports, and the wizard's hand-over.
+#include <chrono>
+#include <functional>
 #include <future>
+
+#include "framework/front_end.h"
+#include "kernel/error_text.h"
 
 #include "framework/message_box.h"
 #include "ui/headless_driver.h"
@@ -185,12 +190,15 @@ TEST_F(EntryPoints, HandedOverRecordBecomesExactlyThatPort) {
 }
 
 // A handed-over name a port of this or another monitor has, or one that breaks
-// the rule for port names (blank ends, blanks alone), is refused and nothing is saved.
+// the rule for port names (blank ends, blanks alone, characters that do not show
+// as themselves), is refused and nothing is saved.
 TEST_F(EntryPoints, AHandedOverNameThatExistsOrBreaksTheRuleIsRefused) {
   AddPort(u"VEK1");
   const std::pair<std::string, DWORD> cases[] = {
       {"VEK1", ERROR_ALREADY_EXISTS},  {"LPT1:", ERROR_ALREADY_EXISTS}, {"lpt1:", ERROR_ALREADY_EXISTS},
       {" VEK2", ERROR_INVALID_NAME},   {"VEK2 ", ERROR_INVALID_NAME},   {" ", ERROR_INVALID_NAME},
+      // Names that show as "VEK1" while they are another.
+      {"VEK\u200B1", ERROR_INVALID_NAME}, {"VEK1\u00A0", ERROR_INVALID_NAME}, {"\u202E1KEV", ERROR_INVALID_NAME},
   };
   for (const auto& [name, error] : cases) {
     SCOPED_TRACE("'" + name + "'");
@@ -237,6 +245,50 @@ TEST_F(EntryPoints, WithoutAHandOverAddPortOpensTheDialog) {
   EXPECT_FALSE(added.get());
   EXPECT_EQ(ERROR_SUCCESS, error);
   EXPECT_EQ(0, g_PortList.GetCount());
+  EXPECT_TRUE(framework::MessageBoxLog().empty());
+}
+
+// A program with no terminal (and no headless driver working its windows) is
+// shown no dialog it could never answer: Add Port without a hand-over and
+// Configure Port fail at once, saying why, and change nothing.
+TEST_F(EntryPoints, WithoutATerminalThePortDialogsFailAtOnceInsteadOfWaiting) {
+  AddPort(u"VEK1");
+  framework::ClearMessageBoxLog();
+  g_SupportedProtocols = 0x8;  // no transport to search on
+  framework::SetWindowsDrivenHeadless(false);
+  struct Answer {
+    BOOL result;
+    DWORD error;
+  };
+  auto call = [](std::function<BOOL()> operation) {
+    return std::async(std::launch::async, [operation] {
+      SetLastError(ERROR_SUCCESS);
+      BOOL result = operation();
+      return Answer{result, GetLastError()};
+    });
+  };
+  std::future<Answer> answers[] = {
+      call([] { return XYZAddPort(nullptr, nullptr, nullptr); }),
+      call([] { return XYZConfigurePort(nullptr, nullptr, const_cast<LPWSTR>(u"VEK1")); }),
+  };
+  for (std::future<Answer>& answer : answers) {
+    // A dialog that opened after all waits for a person: closed here, so the
+    // test fails rather than hangs.
+    if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      ADD_FAILURE() << "a port dialog opened and waited";
+      ui::HeadlessDriver driver;
+      ui::HeadlessDriver::WaitFor([&] {
+        if (driver.ActiveCaption() == "Add Port" || driver.ActiveCaption() == "Configure Port") driver.Click(IDCANCEL);
+        return answer.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
+      }, 30000);
+    }
+    Answer got = answer.get();
+    EXPECT_FALSE(got.result);
+    EXPECT_EQ(ERROR_REQUIRES_INTERACTIVE_WINDOWSTATION, got.error);
+  }
+  framework::SetWindowsDrivenHeadless(true);
+  EXPECT_NE(std::string::npos, ErrorText(ERROR_REQUIRES_INTERACTIVE_WINDOWSTATION).find("needs a terminal"));
+  EXPECT_EQ(1, g_PortList.GetCount());
   EXPECT_TRUE(framework::MessageBoxLog().empty());
 }
 

@@ -297,7 +297,7 @@ TEST_F(PrinterPages, EachServerChosenGetsAPortOfItsOwnUnderAFreeName) {
     DWORD error = 0;
     ASSERT_TRUE(WriteHandedOverPort(kVekMonitorKeyName, name.c_str(), record, &error)) << error;
     ASSERT_TRUE(AddPortA(nullptr, nullptr, kVekMonitorKeyName)) << GetLastError();
-    RemoveHandedOverPort(kVekMonitorKeyName, name.c_str());
+    RemoveHandedOverPorts(kVekMonitorKeyName);
   }
   SheetRun run(kPrinterPageIndex);
   run.driver.Next();

@@ -16,6 +16,7 @@
 #include "protocol/winsock_startup.h"
 #include "protocol/xudp_socket.h"
 #include "road_wait_line.h"
+#include "ui/headless_driver.h"
 #include "support/wizard_road.h"
 #include "wizard/wizard_settings.h"
 
@@ -62,7 +63,9 @@ int main(int argc, char** argv) {
     }
     if (!ok) return Usage();
   }
-  // The start-up of the wizard's program, without a front end.
+  // The start-up of the wizard's program, without a front end: its windows are
+  // worked by the road's headless driver.
+  vek::ui::HeadlessDriver::DriveThisProgram();
   if (!StartupWinsock()) return 1;
   using namespace WizardSettings;
   if (!XUDPSocket::LoadUDP()) m_Transports &= ~PS_TRANSPORTS_UDP;

@@ -11,6 +11,7 @@
 #include "kernel/version.h"
 #include "protocol/trace.h"
 #include "registry/registry.h"
+#include "spooler/port_handover_lock.h"
 #include "spooler/winspool.h"
 #include "wizard/pages/wizardstep04.h"
 #include "wizard/port_handover.h"
@@ -65,6 +66,14 @@ BOOL WizardStep04::CreateNetworkPort(DWORD* error) {
   record.portId = static_cast<BYTE>(m_PortID & 0xFF);
   record.retryTimeout = 90;
 
+  // From the choice of the name until the port is there (or its traces are gone)
+  // no other program hands a port over: the name stays free, and the record the
+  // monitor takes is ours.
+  vek::spooler::PortHandOverLock handOver;
+  if (!handOver.Acquire(error)) {
+    DebugTrace("CreateNetworkPort() = %lu[Hand-Over Lock]\r\n", static_cast<unsigned long>(*error));
+    return FALSE;
+  }
   // Without the list of ports no free name can be told: no name is guessed.
   std::vector<std::string> ports;
   if (!ReadPortNames(&ports, error)) {
@@ -78,15 +87,17 @@ BOOL WizardStep04::CreateNetworkPort(DWORD* error) {
   }
   std::memcpy(m_PortName, name, sizeof m_PortName);
 
+  // Records a program left that died mid-hand-over would be taken for ours.
+  RemoveHandedOverPorts(g_MonitorKeyName);
   if (!WriteHandedOverPort(g_MonitorKeyName, name, record, error)) {
-    RemoveHandedOverPort(g_MonitorKeyName, name);
+    RemoveHandedOverPorts(g_MonitorKeyName);
     return FALSE;
   }
   SetPortKey(name, true);
   BOOL added = AddPortA(nullptr, nullptr, g_MonitorKeyName.GetString());
   DWORD addError = added ? ERROR_SUCCESS : GetLastError();
   DebugTrace("CreateNetworkPort() AddPort(%s) = %d[%lu]\r\n", name, added, static_cast<unsigned long>(addError));
-  RemoveHandedOverPort(g_MonitorKeyName, name);
+  RemoveHandedOverPorts(g_MonitorKeyName);
 
   if (RestartsSpoolerForPorts()) {
     DWORD tick = GetTickCount();

@@ -11,9 +11,11 @@
 #include <string>
 
 #include "framework/framework.h"
+#include "kernel/character_kinds.h"
 #include "kernel/strings.h"
 #include "spooler/add_printer/add_printer_ids.h"
 #include "spooler/add_printer/add_printer_pages.h"
+#include "spooler/names.h"
 #include "spooler/spooler.h"
 #include "ui/front_end_choice.h"
 
@@ -40,12 +42,14 @@ NewPrinter Answer(const std::string& text) {
 
 int Unattended(const std::string& answer) {
   NewPrinter printer = Answer(answer);
-  std::string problem;
-  if (printer.name.empty() || !AddNewPrinter(printer, &problem)) {
-    std::fprintf(stderr, "Add Printer: %s\n", printer.name.empty() ? "no printer name given" : problem.c_str());
+  std::string problem = PrinterNameFlaw(printer.name);
+  if (!problem.empty()) problem = "'" + vek::Printable(printer.name) + "' is no printer name: " + problem;
+  if (!problem.empty() || !AddNewPrinter(printer, &problem)) {
+    std::fprintf(stderr, "Add Printer: %s\n", vek::Printable(problem).c_str());
     return kNotAdded;
   }
-  std::printf("Add Printer: '%s' (%s) on %s\n", printer.name.c_str(), printer.driver.c_str(), printer.port.c_str());
+  std::printf("Add Printer: '%s' (%s) on %s\n", vek::Printable(printer.name).c_str(),
+              vek::Printable(printer.driver).c_str(), vek::Printable(printer.port).c_str());
   return kAdded;
 }
 

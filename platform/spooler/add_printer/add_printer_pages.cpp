@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "kernel/character_kinds.h"
 #include "kernel/error_text.h"
 #include "kernel/errors.h"
 #include "kernel/lasterror.h"
 #include "kernel/version.h"
 #include "registry/store_check.h"
 #include "spooler/add_printer/add_printer_ids.h"
+#include "spooler/names.h"
 #include "spooler/spooler.h"
 #include "spooler/winspool.h"
 
@@ -21,6 +23,16 @@ bool Japanese() { return PRIMARYLANGID(GetUserDefaultLangID()) == LANG_JAPANESE;
 const char* NoNameText() { return Japanese() ? "プリンタ名を入力してください。" : "Type a name for the printer."; }
 const char* BadNameText() {
   return Japanese() ? "プリンタ名に \",\" と \"\\\" は使用できません。" : "A printer name cannot contain \",\" or \"\\\".";
+}
+std::string HiddenCharacterText(char32_t c) {
+  return Japanese() ? "プリンタ名に " + CharacterText(c) + " は使用できません（そのまま表示されない文字です）。"
+                    : "A printer name cannot contain " + CharacterText(c) + ": it does not show as itself.";
+}
+const char* LongNameText() {
+  return Japanese() ? "プリンタ名は 220 文字以内にしてください。" : "A printer name has at most 220 characters.";
+}
+const char* BlankEndText() {
+  return Japanese() ? "プリンタ名の先頭と末尾に空白は使用できません。" : "A printer name cannot begin or end with a blank.";
 }
 const char* TakenNameText() {
   return Japanese() ? "この名前のプリンタは既にインストールされています。" : "A printer of that name is installed already.";
@@ -160,12 +172,18 @@ LRESULT CPrinterModelPage::OnWizardNext() {
   name.Trim();
   m_printer.driver = ComboText(::GetDlgItem(m_hWnd, IDC_AP_MODEL));
   m_printer.name = name.GetString();
-  const char* problem = m_printer.name.empty()                                       ? NoNameText()
+  // The spooler's rule for printer names, each breach in the user's words.
+  const std::u16string wide = ToWide(m_printer.name);
+  const char32_t hidden = HiddenCharacter(wide);
+  std::string problem = m_printer.name.empty()                                       ? NoNameText()
                         : m_printer.name.find_first_of(",\\") != std::string::npos ? BadNameText()
+                        : hidden != 0                                              ? HiddenCharacterText(hidden)
+                        : wide.size() > kMaxPrinterName                            ? LongNameText()
+                        : !ValidPrinterName(m_printer.name)                        ? BlankEndText()
                         : PrinterExists(m_printer.name)                            ? TakenNameText()
-                                                                                   : nullptr;
-  if (problem) {
-    MessageBox(problem, Caption(), MB_ICONSTOP);
+                                                                                   : "";
+  if (!problem.empty()) {
+    MessageBox(problem.c_str(), Caption(), MB_ICONSTOP);
     GetDlgItem(IDC_AP_NAME)->SetFocus();
     return IDD_ADD_PRINTER_MODEL;
   }

@@ -1,5 +1,6 @@
 #include "ui/terminal/text_cells.h"
 
+#include <locale.h>
 #include <wchar.h>
 
 namespace vek::ui::terminal {
@@ -94,11 +95,27 @@ std::string EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
+namespace {
+
+// The C library's width of a character by Unicode's tables, whatever the
+// program's own locale (a program that never chose one runs in "C", which
+// knows no character beyond ASCII); -1 when it cannot tell.
+int UnicodeWidth(char32_t c) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (utf8 == static_cast<locale_t>(0)) return ::wcwidth(static_cast<wchar_t>(c));
+  locale_t previous = uselocale(utf8);
+  int width = ::wcwidth(static_cast<wchar_t>(c));
+  uselocale(previous);
+  return width;
+}
+
+}  // namespace
+
 int CellWidth(char32_t c) {
   if (c == U'\t') return 1;  // shown as a space
   if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return 0;
   if (c < 0x7F) return 1;
-  int width = ::wcwidth(static_cast<wchar_t>(c));
+  int width = UnicodeWidth(c);
   if (width >= 0) return width;
   if (In(std::begin(kZeroWidth), std::end(kZeroWidth), c)) return 0;
   return In(std::begin(kWide), std::end(kWide), c) ? 2 : 1;

@@ -220,6 +220,12 @@ TEST_F(Tool, AFailedJobExitsWithItsKind) {
   EXPECT_NE(std::string::npos, paper.err.find("the print server at 10.0.0.5 (printer port 1) took no data for the "
                                               "port's retry time (90 s)"))
       << paper.err;
+  // The help tells what 11 means, this case among them.
+  std::string help = Run({"--help"}).out;
+  std::replace(help.begin(), help.end(), '\n', ' ');
+  EXPECT_NE(std::string::npos, help.find("11 job failed with error 28 (the print server reported its printer out of "
+                                         "paper, or took no data for the port's retry time"))
+      << help;
 
   SetMonitorValue("FailWrites", 0);
   EXPECT_EQ(0, Run({"print", "Net", file}).code);
@@ -589,12 +595,17 @@ TEST_F(Tool, PortNamesWithBlankEndsOrOfAnotherMonitorAreRefusedBeforeAnythingIsW
   EXPECT_EQ(ERROR_UNKNOWN_PORT, GetLastError());
 }
 
-// Names holding escapes, bells and line breaks are listed as escapes: no name
-// recolours the terminal or fakes a row.
+// Names holding escapes, bells, line breaks and direction marks (left by records
+// of before the rule) are listed as escapes: no name recolours the terminal,
+// fakes a row or turns one around.
 TEST_F(Tool, ControlCharactersInNamesAreListedEscaped) {
   ASSERT_EQ(0, Run({"init", "--monitor", FAKE_MONITOR_PATH}).code);
-  ASSERT_EQ(0, Run({"add-printer", "Red\033[31m\a", "LPT1:"}).code);
-  ASSERT_EQ(0, Run({"add-printer", "Two\nlines", "LPT1:"}).code);
+  for (const char* name : {"Red\033[31m\a", "Two\nlines", "Turned\xE2\x80\xAE" "1-U1G"}) {
+    spooler::store::Key key;
+    ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_LOCAL_MACHINE, spooler::store::Join(spooler::store::kPrinters, name)));
+    spooler::store::WriteString(key.get(), "Port", "LPT1:");
+    spooler::store::WriteString(key.get(), "Printer Driver", "Generic / Text Only");
+  }
   ASSERT_EQ(0, Run({"print", "Two\nlines", MakeFile("doc", "x"), "--document", "doc\r\n99 Fake row\xC2\x9B"}).code);
   const std::string printers = Run({"printers"}).out;
   const std::string jobs = Run({"jobs"}).out;
@@ -602,8 +613,103 @@ TEST_F(Tool, ControlCharactersInNamesAreListedEscaped) {
     for (char c : listing) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << listing;
   EXPECT_NE(std::string::npos, printers.find("Red\\x1B[31m\\x07")) << printers;
   EXPECT_NE(std::string::npos, printers.find("Two\\x0Alines")) << printers;
+  EXPECT_NE(std::string::npos, printers.find("Turned\\u202E1-U1G")) << printers;
   EXPECT_NE(std::string::npos, jobs.find("doc\\x0D\\x0A99 Fake row\\u009B")) << jobs;
-  EXPECT_EQ(3u, static_cast<std::size_t>(std::count(printers.begin(), printers.end(), '\n')));
+  EXPECT_EQ(4u, static_cast<std::size_t>(std::count(printers.begin(), printers.end(), '\n')));
+}
+
+// One rule for the names of new ports and printers: no character that does not
+// show as itself, so no name looks like another (or turns its row around) while
+// it leads elsewhere. The refusal names the character; names in other scripts
+// are names like any.
+TEST_F(Tool, NamesThatDoNotShowAsThemselvesAreRefusedNamingTheCharacter) {
+  ASSERT_EQ(0, Run({"init", "--monitor", FAKE_MONITOR_PATH}).code);
+  ASSERT_EQ(0, Run({"add-port", "10.0.0.5", "--name", "G1U-1"}).code);
+  const std::pair<std::string, std::string> bad[] = {
+      {"\xE2\x80\x8B", "U+200B"},  // zero-width space
+      {"\xE2\x80\x8F", "U+200F"},  // right-to-left mark
+      {"\xE2\x80\xAE", "U+202E"},  // right-to-left override
+      {"\xE2\x81\xA6", "U+2066"},  // left-to-right isolate
+      {"\xE2\x81\xA0", "U+2060"},  // word joiner
+      {"\xEF\xBB\xBF", "U+FEFF"},  // zero-width no-break space
+      {"\xC2\xAD", "U+00AD"},      // soft hyphen
+      {"\xC2\xA0", "U+00A0"},      // no-break space
+      {"\xE2\x80\xAF", "U+202F"},  // narrow no-break space
+      {"\xE2\x80\xA8", "U+2028"},  // line separator
+      {"\x1B", "U+001B"},
+      {"\xFF", "the byte 0xFF"},
+  };
+  for (const auto& [character, named] : bad) {
+    SCOPED_TRACE(named);
+    for (const std::string& name : {"G1U" + character + "-1", "G1U-1" + character, character + "G1U-1"}) {
+      Result port = Run({"add-port", "10.0.0.9", "--name", name});
+      EXPECT_EQ(3, port.code);
+      EXPECT_NE(std::string::npos, port.err.find("is no port name: it holds")) << port.err;
+      EXPECT_NE(std::string::npos, port.err.find(named + ", ")) << port.err;
+      Result printer = Run({"add-printer", "Printer " + name, "G1U-1"});
+      EXPECT_EQ(3, printer.code);
+      EXPECT_NE(std::string::npos, printer.err.find("is no printer name: it holds")) << printer.err;
+      EXPECT_NE(std::string::npos, printer.err.find(named + ", ")) << printer.err;
+      for (const Result& result : {port, printer}) {
+        EXPECT_EQ(std::string::npos, result.err.find(character)) << "the name is shown escaped";
+        EXPECT_EQ(1, std::count(result.err.begin(), result.err.end(), '\n'));
+      }
+    }
+  }
+  // The ideographic blank shows two cells wide: between words it is a blank like any.
+  EXPECT_NE(std::string::npos, Run({"add-port", "10.0.0.9", "--name", "G1U-1\xE3\x80\x80"}).err.find("it ends with a blank"));
+  EXPECT_NE(std::string::npos, Run({"add-printer", "\xE3\x80\x80P", "G1U-1"}).err.find("it begins with a blank"));
+
+  const std::string ports[] = {"ポート１", "G1U-2"};
+  for (const std::string& port : ports) {
+    Result added = Run({"add-port", "10.0.0.6", "--name", port});
+    EXPECT_EQ(0, added.code) << added.err;
+  }
+  const std::string printers[] = {"プリンタ", "レーザー\xE3\x80\x80" "2F", "Cafe\xCC\x81"};
+  for (const std::string& printer : printers) {
+    Result added = Run({"add-printer", printer, "ポート１"});
+    EXPECT_EQ(0, added.code) << added.err;
+    EXPECT_EQ("Added printer '" + printer + "' on port ポート１.\n", added.out);
+  }
+  spooler::store::Key key;
+  ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_LOCAL_MACHINE, spooler::store::kPorts));
+  EXPECT_EQ(3u, spooler::store::SubKeys(key.get()).size()) << "G1U-1, G1U-2 and ポート１ alone";
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, key.Open(HKEY_LOCAL_MACHINE, kMonitorKey + "\\TempPort"));
+
+  // The listings pad by the cells a terminal shows: a wide character takes two, a
+  // combining mark none, so the next column starts where it does on every row.
+  const std::string listed = Run({"printers"}).out;
+  EXPECT_NE(std::string::npos, listed.find("プリンタ" + std::string(24, ' ') + " ポート１" + std::string(16, ' ') + " "))
+      << listed;
+  EXPECT_NE(std::string::npos, listed.find("Cafe\xCC\x81" + std::string(28, ' ') + " ポート１")) << listed;
+  EXPECT_NE(std::string::npos, listed.find("レーザー\xE3\x80\x80" "2F" + std::string(20, ' ') + " ポート１")) << listed;
+  const std::string portList = Run({"ports"}).out;
+  EXPECT_NE(std::string::npos, portList.find("\nポート１" + std::string(16, ' ') + " ")) << portList;
+}
+
+// Whatever a name holds, a message about it shows it escaped, on one line.
+TEST_F(Tool, MessagesShowNamesEscapedOnOneLine) {
+  SetUpPrinter();
+  const std::string evil = "Evil\x1B]0;T\x07";
+  const std::vector<std::vector<std::string>> commands = {
+      {"add-printer", evil, "VEK12AB0C-1"},
+      {"add-printer", "Fine", "A\nB"},
+      {"add-printer", "Net", "VEK12AB0C-1"},
+      {"add-port", "10.0.0.7", "--name", evil},
+      {"print", evil, MakeFile("doc", "x")},
+      {"print", "Two\nlines", MakeFile("doc", "x")},
+      {"configure-port", "Two\nlines"},
+      {"cancel", "1\x1B[2J"},
+  };
+  for (const auto& args : commands) {
+    Result result = Run(args);
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    EXPECT_NE(0, result.code);
+    EXPECT_EQ(1, std::count(result.err.begin(), result.err.end(), '\n')) << result.err;
+    for (char c : result.err + result.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << result.err;
+  }
+  EXPECT_NE(std::string::npos, Run({"print", evil, MakeFile("doc", "x")}).err.find("'Evil\\x1B]0;T\\x07'"));
+  EXPECT_NE(std::string::npos, Run({"add-printer", "Fine", "A\nB"}).err.find("'A\\x0AB' is no port name"));
 }
 
 }  // namespace
