@@ -3,6 +3,7 @@
 // found on an emulated network: exactly the key's bytes, nothing around them.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <set>
 #include <string>
@@ -285,9 +286,13 @@ TEST(WirelessSecurityPage, NextChecksAndBackKeeps) {
   EXPECT_STREQ(WizardSettings::m_WEPKey64, "");
 }
 
-// A message box a person reads while what they typed ahead comes in: the
-// thread's queued messages are dispatched before the box is answered.
+// False while keys typed ahead are still being queued.
+std::atomic<bool> g_typedAhead{true};
+
+// A message box a person reads while what they typed ahead comes in: every key
+// typed ahead has come in, and is dispatched, before the box is answered.
 int ReadWhileTypingAhead(const vek::framework::MessageBoxRecord&) {
+  vek::ui::HeadlessDriver::WaitFor([] { return g_typedAhead.load(); }, 5000);
   MSG msg;
   while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
   return IDOK;
@@ -341,7 +346,15 @@ TEST(WirelessKeyPages, OneMessagePerRefusalAndChoicesKept) {
     SheetRun run(c.securityPage ? kSecurityPage : kWEPPage);
     vek::framework::ClearMessageBoxLog();
     for (const Step& step : c.steps) {
-      if (step.action == Step::kType) TypeAt(run, step.id, -1, step.text);
+      if (step.action == Step::kType) {
+        // Typed ahead: the first refusal's box may open while the rest is still queued.
+        vek::ui::SetCaret(run.driver.Control(step.id), 1000);
+        run.driver.Settle();
+        g_typedAhead = false;
+        vek::ui::TypeText(run.driver.Control(step.id), step.text);
+        g_typedAhead = true;
+        run.driver.Settle();
+      }
       else if (step.action == Step::kPaste) {
         vek::ui::SetCaret(run.driver.Control(step.id), 1000);
         run.driver.Paste(step.id, step.text);
